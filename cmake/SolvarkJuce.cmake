@@ -1,0 +1,61 @@
+# JUCE's modules compile once, into the plug-in's shared-code static library.
+# Every JUCE configuration flag lives here; the product libraries, tests and
+# benchmarks link solvark::juce and never recompile a module.
+juce_add_plugin(SOLVARK
+    PRODUCT_NAME "SOLVARK"
+    COMPANY_NAME "Tavu DSP"
+    COMPANY_WEBSITE "https://www.tavudsp.com"
+    BUNDLE_ID "com.tavudsp.solvark"
+    PLUGIN_MANUFACTURER_CODE Kprl
+    PLUGIN_CODE Tzq7
+    VERSION 1.0.1
+    FORMATS VST3
+    VST3_CATEGORIES Fx Dynamics
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    NEEDS_CURL TRUE
+    NEEDS_WEB_BROWSER FALSE
+    VST3_AUTO_MANIFEST TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+target_compile_definitions(SOLVARK
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=1
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+target_link_libraries(SOLVARK
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_cryptography
+        juce::juce_dsp
+        juce::juce_gui_extra
+    PUBLIC
+        juce::juce_recommended_config_flags
+        PkgConfig::SOLVARK_SYSTEM_LIBS
+        Threads::Threads
+        ${CMAKE_DL_LIBS})
+
+# Code outside the shared-code target sees the same headers and definitions,
+# including the generated JucePluginDefines.h.
+target_include_directories(SOLVARK INTERFACE $<TARGET_PROPERTY:SOLVARK,INCLUDE_DIRECTORIES>)
+target_compile_definitions(SOLVARK INTERFACE $<TARGET_PROPERTY:SOLVARK,COMPILE_DEFINITIONS>)
+
+add_library(solvark::juce ALIAS SOLVARK)
+
+# Everything the README's build command installs.
+add_custom_target(solvark_plugins)
+add_dependencies(solvark_plugins SOLVARK_VST3)

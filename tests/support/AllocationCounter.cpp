@@ -1,0 +1,127 @@
+#include "support/AllocationCounter.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+/** The test binary replaces malloc and friends, so both operator new and
+    JUCE's HeapBlock (which calls std::malloc) are counted. glibc documents
+    replacing these in the main program and exports its own under __libc_*. */
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
+}
+
+namespace
+{
+thread_local bool counting = false;
+thread_local std::size_t allocationCount = 0;
+thread_local std::size_t deallocationCount = 0;
+
+inline void noteAllocation()
+{
+    if (counting)
+        ++allocationCount;
+}
+} // namespace
+
+extern "C"
+{
+    void* malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t n, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (n, size);
+    }
+
+    void* realloc (void* p, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** out, std::size_t alignment, std::size_t size)
+    {
+        if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+        noteAllocation();
+        *out = __libc_memalign (alignment, size);
+        return *out != nullptr || size == 0 ? 0 : ENOMEM;
+    }
+
+    void free (void* p)
+    {
+        if (p != nullptr && counting)
+            ++deallocationCount;
+        __libc_free (p);
+    }
+}
+
+namespace
+{
+void* allocateOrThrow (std::size_t size, std::size_t alignment)
+{
+    if (size == 0)
+        size = 1;
+    void* p = alignment > alignof (std::max_align_t) ? aligned_alloc (alignment, size) : malloc (size);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return p;
+}
+} // namespace
+
+void* operator new (std::size_t size) { return allocateOrThrow (size, 0); }
+void* operator new[] (std::size_t size) { return allocateOrThrow (size, 0); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size, std::align_val_t a)
+{
+    return allocateOrThrow (size, static_cast<std::size_t> (a));
+}
+void* operator new[] (std::size_t size, std::align_val_t a)
+{
+    return allocateOrThrow (size, static_cast<std::size_t> (a));
+}
+void operator delete (void* p) noexcept { free (p); }
+void operator delete[] (void* p) noexcept { free (p); }
+void operator delete (void* p, std::size_t) noexcept { free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
+
+namespace solvark::testing
+{
+AllocationCounter::AllocationCounter()
+    : startAllocations (allocationCount), startDeallocations (deallocationCount), wasCounting (counting)
+{
+    counting = true;
+}
+
+AllocationCounter::~AllocationCounter() { counting = wasCounting; }
+
+std::size_t AllocationCounter::allocations() const { return allocationCount - startAllocations; }
+std::size_t AllocationCounter::deallocations() const { return deallocationCount - startDeallocations; }
+} // namespace solvark::testing

@@ -1,0 +1,14 @@
+#include "support/IsolatedHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+int main (int argc, char** argv)
+{
+    // Before JUCE or any test resolves a user folder.
+    solvark::testing::isolateHome();
+
+    testing::InitGoogleTest (&argc, argv);
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
