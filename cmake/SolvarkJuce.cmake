@@ -49,12 +49,32 @@ target_link_libraries(SOLVARK
         Threads::Threads
         ${CMAKE_DL_LIBS})
 
-# Code outside the shared-code target sees the same headers and definitions,
-# including the generated JucePluginDefines.h.
-target_include_directories(SOLVARK INTERFACE $<TARGET_PROPERTY:SOLVARK,INCLUDE_DIRECTORIES>)
+# Code outside the shared-code target sees the same definitions.
 target_compile_definitions(SOLVARK INTERFACE $<TARGET_PROPERTY:SOLVARK,COMPILE_DEFINITIONS>)
 
-add_library(solvark::juce ALIAS SOLVARK)
+# Views of JUCE's headers: a layer sees only the modules it may use, so an
+# include from the wrong module fails to compile (the engine sees no GUI).
+get_target_property(_solvark_juce_modules_dir juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+function(solvark_juce_view name)
+    set(dir "${CMAKE_BINARY_DIR}/juce_views/${name}")
+    file(MAKE_DIRECTORY "${dir}")
+    foreach(module IN LISTS ARGN)
+        if(NOT EXISTS "${dir}/${module}")
+            file(CREATE_LINK "${_solvark_juce_modules_dir}/${module}" "${dir}/${module}" SYMBOLIC)
+        endif()
+    endforeach()
+    add_library(solvark_juce_${name} INTERFACE)
+    target_include_directories(solvark_juce_${name} SYSTEM INTERFACE "${dir}")
+    target_link_libraries(solvark_juce_${name} INTERFACE SOLVARK)
+    add_library(solvark::juce_${name} ALIAS solvark_juce_${name})
+endfunction()
+
+solvark_juce_view(audio juce_core juce_audio_basics juce_audio_formats juce_dsp)
+solvark_juce_view(full juce_core juce_events juce_data_structures juce_cryptography juce_graphics
+    juce_gui_basics juce_gui_extra juce_audio_basics juce_audio_formats juce_audio_devices
+    juce_audio_processors juce_audio_utils juce_dsp juce_audio_plugin_client)
+# The JUCE library itself, for the plug-in wrappers, tests and benchmarks.
+add_library(solvark::juce ALIAS solvark_juce_full)
 
 # Everything the README's build command installs.
 add_custom_target(solvark_plugins)
