@@ -1,0 +1,31 @@
+#pragma once
+
+#include "clap/ClapAbi.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace solvark::clap
+{
+/** What a module tells the adapter about its one plug-in. */
+struct PluginDefinition
+{
+    std::string id, name, vendor, url, manualUrl, supportUrl, version, description;
+    std::vector<std::string> features;
+    juce::AudioProcessor* (*createProcessor)() = nullptr;
+};
+
+/** The module-wide side of CLAP: entry init/deinit and the plug-in factory for one
+    plug-in. A module's `clap_entry` forwards its three functions here. */
+namespace module
+{
+    bool init (const PluginDefinition& definition, const char* pluginPath);
+    void deinit();
+    const void* getFactory (const char* factoryId);
+
+    /** The descriptor both the factory and every instance hand out (null before init). */
+    const abi::PluginDescriptor* descriptor();
+} // namespace module
+} // namespace solvark::clap

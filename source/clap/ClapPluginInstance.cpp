@@ -1,0 +1,598 @@
+#include "clap/ClapPluginInstance.h"
+
+#include "clap/ClapExtensionTables.h"
+#include "clap/ClapStateStreams.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace solvark::clap
+{
+namespace
+{
+    template <typename Ext>
+    const Ext* hostExtension (const abi::Host& host, const char* id)
+    {
+        return host.getExtension != nullptr ? static_cast<const Ext*> (host.getExtension (&host, id)) : nullptr;
+    }
+
+    constexpr std::uint32_t maxSupportedFrames = 1u << 20;
+} // namespace
+
+const abi::Plugin* ClapPluginInstance::create (const abi::Host& host, const abi::PluginDescriptor& descriptor,
+                                               ProcessorFactory factory)
+{
+    if (factory == nullptr)
+        return nullptr;
+    auto* instance = new ClapPluginInstance (host, descriptor, factory);
+    return &instance->plugin;
+}
+
+ClapPluginInstance* ClapPluginInstance::from (const abi::Plugin* p) noexcept
+{
+    return p != nullptr ? static_cast<ClapPluginInstance*> (p->pluginData) : nullptr;
+}
+
+ClapPluginInstance::ClapPluginInstance (const abi::Host& h, const abi::PluginDescriptor& descriptor, ProcessorFactory f)
+    : host (h), factory (f), mainThread (juce::Thread::getCurrentThreadId())
+{
+    plugin = tables::pluginTemplate();
+    plugin.desc = &descriptor;
+    plugin.pluginData = this;
+}
+
+ClapPluginInstance::~ClapPluginInstance()
+{
+    if (active)
+        deactivate();
+    gui.reset();
+    if (processor != nullptr)
+    {
+        processor->removeListener (this);
+        processor->setPlayHead (nullptr);
+    }
+    if (attachedToLoop)
+        messageLoop->detach (*this);
+    processor.reset();
+}
+
+bool ClapPluginInstance::init()
+{
+    if (inited)
+        return false;
+
+    hostExt.params = hostExtension<abi::HostParams> (host, abi::ext::params);
+    hostExt.state = hostExtension<abi::HostState> (host, abi::ext::state);
+    hostExt.latency = hostExtension<abi::HostLatency> (host, abi::ext::latency);
+    hostExt.tail = hostExtension<abi::HostTail> (host, abi::ext::tail);
+    hostExt.gui = hostExtension<abi::HostGui> (host, abi::ext::gui);
+    hostExt.timers = hostExtension<abi::HostTimerSupport> (host, abi::ext::timerSupport);
+    hostExt.fds = hostExtension<abi::HostPosixFdSupport> (host, abi::ext::posixFdSupport);
+    hostExt.threadCheck = hostExtension<abi::HostThreadCheck> (host, abi::ext::threadCheck);
+
+    messageLoop->attach (*this);
+    attachedToLoop = true;
+
+    processor.reset (factory());
+    if (processor == nullptr)
+        return false;
+
+    processor->setPlayHead (&playHead);
+    audio = std::make_unique<ClapAudioBridge> (*processor);
+    audio->enableOptionalBuses();
+    params = std::make_unique<ClapParameterMap> (*processor);
+    changedByHost = std::make_unique<std::atomic<bool>[]> ((std::size_t) processor->getParameters().size() + 1);
+    gui = std::make_unique<ClapEditorHost> (*processor,
+                                            [this] (std::uint32_t w, std::uint32_t h)
+                                            {
+                                                if (hostExt.gui != nullptr && hostExt.gui->requestResize != nullptr)
+                                                    hostExt.gui->requestResize (&host, w, h);
+                                            });
+    hostLatency = processor->getLatencySamples();
+    processor->addListener (this);
+    inited = true;
+    return true;
+}
+
+void ClapPluginInstance::destroy() { delete this; }
+
+bool ClapPluginInstance::isMainThread() const
+{
+    if (hostExt.threadCheck != nullptr && hostExt.threadCheck->isMainThread != nullptr)
+        return hostExt.threadCheck->isMainThread (&host);
+    return juce::Thread::getCurrentThreadId() == mainThread;
+}
+
+void ClapPluginInstance::requestMainThreadCallback()
+{
+    if (!callbackRequested.exchange (true) && host.requestCallback != nullptr)
+        host.requestCallback (&host);
+}
+
+//==============================================================================
+bool ClapPluginInstance::activate (double rate, std::uint32_t, std::uint32_t maxFrames)
+{
+    if (!inited || active || !std::isfinite (rate) || rate <= 0.0 || maxFrames == 0 || maxFrames > maxSupportedFrames)
+        return false;
+
+    activating = true;
+    sampleRate = rate;
+    processor->setRateAndBufferSizeDetails (rate, (int) maxFrames);
+    processor->prepareToPlay (rate, (int) maxFrames);
+    audio->prepare ((int) maxFrames);
+    midi.ensureSize (midiCapacityBytes);
+    midi.clear();
+    activating = false;
+    active = true;
+
+    const auto latencyNow = processor->getLatencySamples();
+    if (latencyNow != hostLatency)
+    {
+        hostLatency = latencyNow;
+        if (hostExt.latency != nullptr && hostExt.latency->changed != nullptr)
+            hostExt.latency->changed (&host);
+    }
+    return true;
+}
+
+void ClapPluginInstance::deactivate()
+{
+    if (!active)
+        return;
+    active = false;
+    processing = false;
+    processor->releaseResources();
+}
+
+bool ClapPluginInstance::startProcessing()
+{
+    if (!active)
+        return false;
+    processing = true;
+    return true;
+}
+
+void ClapPluginInstance::stopProcessing() { processing = false; }
+
+void ClapPluginInstance::reset()
+{
+    if (processor != nullptr)
+        processor->reset();
+    midi.clear();
+}
+
+//==============================================================================
+void ClapPluginInstance::applyEvent (const abi::EventHeader& h, std::uint32_t sliceStart, std::uint32_t eventTime)
+{
+    if (h.spaceId != abi::coreEventSpace)
+        return;
+
+    switch (h.type)
+    {
+        case abi::event::paramValue:
+        {
+            if (h.size < sizeof (abi::ParamValueEvent))
+                return;
+            const auto& e = reinterpret_cast<const abi::ParamValueEvent&> (h);
+            const auto* entry = params->find (e.paramId);
+            if (entry == nullptr)
+                return;
+            if (const auto normalised = params->toNormalised (*entry, e.value))
+            {
+                entry->parameter->setValue (*normalised);
+                if (entry->index >= 0 && entry->index < processor->getParameters().size())
+                    changedByHost[(std::size_t) entry->index].store (true);
+                anyChangedByHost = true;
+            }
+            return;
+        }
+        case abi::event::midi:
+        {
+            if (h.size < sizeof (abi::MidiEvent) || !processor->acceptsMidi())
+                return;
+            const auto& e = reinterpret_cast<const abi::MidiEvent&> (h);
+            const auto status = e.data[0];
+            if (status < 0x80 || status >= 0xf0 || midi.data.size() + 16 > midiCapacityBytes)
+                return;
+            const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (status);
+            midi.addEvent (e.data, length, (int) (eventTime - sliceStart));
+            return;
+        }
+        case abi::event::noteOn:
+        case abi::event::noteOff:
+        {
+            if (h.size < sizeof (abi::NoteEvent) || !processor->acceptsMidi())
+                return;
+            const auto& e = reinterpret_cast<const abi::NoteEvent&> (h);
+            if (e.channel < 0 || e.channel > 15 || e.key < 0 || e.key > 127 ||
+                midi.data.size() + 16 > midiCapacityBytes)
+                return;
+            const auto velocity = (std::uint8_t) juce::jlimit (0, 127, (int) std::lround (e.velocity * 127.0));
+            const std::uint8_t bytes[]{(std::uint8_t) ((h.type == abi::event::noteOn ? 0x90 : 0x80) | e.channel),
+                                       (std::uint8_t) e.key, velocity};
+            midi.addEvent (bytes, 3, (int) (eventTime - sliceStart));
+            return;
+        }
+        default:
+            return; // other event types and namespaces: not ours
+    }
+}
+
+void ClapPluginInstance::renderSlice (std::uint32_t start, std::uint32_t end)
+{
+    currentTime = start;
+    auto& buffer = audio->slice ((int) start, (int) (end - start));
+    if (processor->isSuspended())
+        buffer.clear();
+    else
+        processor->processBlock (buffer, midi);
+    midi.clear();
+}
+
+abi::ProcessStatus ClapPluginInstance::process (const abi::Process& p)
+{
+    if (!active || p.framesCount == 0 || p.framesCount > maxSupportedFrames)
+        return p.framesCount == 0 && active ? abi::status::continuing : abi::status::error;
+
+    juce::ScopedNoDenormals noDenormals;
+    if (!audio->copyIn (p))
+        return abi::status::error;
+
+    playHead.setBlock (p.transport, p.steadyTime, sampleRate);
+    const auto hasOut = p.outEvents != nullptr && p.outEvents->tryPush != nullptr;
+    currentOut = hasOut ? p.outEvents : nullptr;
+    currentTime = 0;
+    processingThread = juce::Thread::getCurrentThreadId();
+    if (hasOut)
+        outgoing.drainTo (*p.outEvents, 0);
+
+    std::uint32_t pos = 0;
+    const auto frames = p.framesCount;
+    const auto count = p.inEvents != nullptr && p.inEvents->size != nullptr && p.inEvents->get != nullptr
+                           ? p.inEvents->size (p.inEvents)
+                           : 0u;
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        const auto* h = p.inEvents->get (p.inEvents, i);
+        if (h == nullptr)
+            continue;
+        const auto time = juce::jlimit (pos, frames - 1, h->time);
+        // Parameter changes take effect at their sample: render up to it first.
+        if (h->spaceId == abi::coreEventSpace && h->type == abi::event::paramValue && time > pos)
+        {
+            renderSlice (pos, time);
+            pos = time;
+        }
+        applyEvent (*h, pos, time);
+    }
+    renderSlice (pos, frames);
+
+    processingThread = nullptr;
+    currentOut = nullptr;
+    audio->copyOut (p);
+
+    if (anyChangedByHost.load())
+        requestMainThreadCallback();
+    return abi::status::continuing;
+}
+
+//==============================================================================
+void ClapPluginInstance::onMainThread()
+{
+    callbackRequested = false;
+    if (processor == nullptr)
+        return;
+
+    deliverHostChanges();
+    if (pendingLatency.exchange (false))
+        reportLatencyChange();
+    if (pendingDirty.exchange (false) && hostExt.state != nullptr && hostExt.state->markDirty != nullptr)
+        hostExt.state->markDirty (&host);
+    if (const auto flags = pendingRescanFlags.exchange (0);
+        flags != 0 && hostExt.params != nullptr && hostExt.params->rescan != nullptr)
+        hostExt.params->rescan (&host, flags);
+    if (pendingFlush.exchange (false) && !processing && hostExt.params != nullptr &&
+        hostExt.params->requestFlush != nullptr)
+        hostExt.params->requestFlush (&host);
+}
+
+void ClapPluginInstance::deliverHostChanges()
+{
+    if (!anyChangedByHost.exchange (false))
+        return;
+
+    const juce::ScopedValueSetter<bool> quiet (notifyingFromHost, true);
+    const auto& all = processor->getParameters();
+    for (int i = 0; i < all.size(); ++i)
+        if (changedByHost[(std::size_t) i].exchange (false))
+            all[i]->sendValueChangedMessageToListeners (all[i]->getValue());
+}
+
+void ClapPluginInstance::reportLatencyChange()
+{
+    if (activating || processor->getLatencySamples() == hostLatency)
+        return;
+    // While active the host must restart us to take a new latency; when inactive it
+    // reads the latency after the next activate().
+    if (active && host.requestRestart != nullptr)
+        host.requestRestart (&host);
+}
+
+//==============================================================================
+void ClapPluginInstance::queueParameterEvent (int parameterIndex, ClapOutgoingEvents::Kind kind, float normalised)
+{
+    if (notifyingFromHost || loadingState || params == nullptr)
+        return;
+    const auto* entry = params->forParameterIndex (parameterIndex);
+    if (entry == nullptr)
+        return;
+
+    const ClapOutgoingEvents::Item item{kind, entry->id, params->toPlain (*entry, normalised)};
+
+    // The processor itself, inside process(): straight into this block's output.
+    if (currentOut != nullptr && processingThread.load() == juce::Thread::getCurrentThreadId())
+    {
+        ClapOutgoingEvents::send (*currentOut, item, currentTime);
+        pendingDirty = true;
+        requestMainThreadCallback();
+        return;
+    }
+
+    outgoing.push (item);
+    if (isMainThread())
+    {
+        if (kind == ClapOutgoingEvents::Kind::value && hostExt.state != nullptr && hostExt.state->markDirty != nullptr)
+            hostExt.state->markDirty (&host);
+        if (!processing && hostExt.params != nullptr && hostExt.params->requestFlush != nullptr)
+            hostExt.params->requestFlush (&host);
+        return;
+    }
+    pendingDirty = true;
+    pendingFlush = true;
+    requestMainThreadCallback();
+}
+
+void ClapPluginInstance::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
+{
+    queueParameterEvent (index, ClapOutgoingEvents::Kind::value, newValue);
+}
+
+void ClapPluginInstance::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
+{
+    queueParameterEvent (index, ClapOutgoingEvents::Kind::gestureBegin, 0.0f);
+}
+
+void ClapPluginInstance::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
+{
+    queueParameterEvent (index, ClapOutgoingEvents::Kind::gestureEnd, 0.0f);
+}
+
+void ClapPluginInstance::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
+{
+    std::uint32_t rescan = 0;
+    if (details.parameterInfoChanged)
+        rescan |= abi::paramRescan::text | abi::paramRescan::info | abi::paramRescan::values;
+    if (details.programChanged)
+        rescan |= abi::paramRescan::values | abi::paramRescan::text;
+    if (rescan != 0 && !loadingState)
+        pendingRescanFlags |= rescan;
+    if (details.nonParameterStateChanged && !loadingState)
+        pendingDirty = true;
+
+    if (details.latencyChanged)
+    {
+        if (isMainThread())
+            reportLatencyChange();
+        else
+            pendingLatency = true;
+    }
+
+    if (pendingRescanFlags.load() != 0 || pendingDirty.load() || pendingLatency.load())
+    {
+        if (isMainThread() && !activating && !loadingState)
+            onMainThread();
+        else
+            requestMainThreadCallback();
+    }
+}
+
+//==============================================================================
+std::uint32_t ClapPluginInstance::audioPortCount (bool isInput) const
+{
+    return audio != nullptr ? audio->portCount (isInput) : 0u;
+}
+
+bool ClapPluginInstance::audioPortInfo (std::uint32_t index, bool isInput, abi::AudioPortInfo* info) const
+{
+    return audio != nullptr && info != nullptr && audio->portInfo (index, isInput, *info);
+}
+
+bool ClapPluginInstance::configureAudioPorts (const abi::AudioPortConfigurationRequest* requests, std::uint32_t count,
+                                              bool dryRun)
+{
+    return audio != nullptr && !active && audio->configure (requests, count, dryRun);
+}
+
+std::uint32_t ClapPluginInstance::audioPortsConfigCount() const { return audio != nullptr ? audio->configCount() : 0u; }
+
+bool ClapPluginInstance::audioPortsConfigInfo (std::uint32_t index, abi::AudioPortsConfig* config) const
+{
+    return audio != nullptr && config != nullptr && audio->configInfo (index, *config);
+}
+
+bool ClapPluginInstance::selectAudioPortsConfig (abi::Id id)
+{
+    return audio != nullptr && !active && audio->selectConfig (id);
+}
+
+std::uint32_t ClapPluginInstance::notePortCount (bool isInput) const
+{
+    return isInput && processor != nullptr && processor->acceptsMidi() ? 1u : 0u;
+}
+
+bool ClapPluginInstance::notePortInfo (std::uint32_t index, bool isInput, abi::NotePortInfo* info) const
+{
+    if (info == nullptr || index >= notePortCount (isInput))
+        return false;
+    std::memset (info, 0, sizeof (*info));
+    info->id = 0;
+    info->supportedDialects = abi::noteDialect::clap | abi::noteDialect::midi;
+    info->preferredDialect = abi::noteDialect::midi;
+    std::strncpy (info->name, "MIDI In", abi::nameSize - 1);
+    return true;
+}
+
+//==============================================================================
+std::uint32_t ClapPluginInstance::paramCount() const { return params != nullptr ? params->size() : 0u; }
+
+bool ClapPluginInstance::paramInfo (std::uint32_t index, abi::ParamInfo* info) const
+{
+    const auto* entry = params != nullptr ? params->atIndex (index) : nullptr;
+    if (entry == nullptr || info == nullptr)
+        return false;
+    params->fillInfo (*entry, *info);
+    return true;
+}
+
+bool ClapPluginInstance::paramValue (abi::Id id, double* value) const
+{
+    const auto* entry = params != nullptr ? params->find (id) : nullptr;
+    if (entry == nullptr || value == nullptr)
+        return false;
+    *value = params->currentValue (*entry);
+    return true;
+}
+
+bool ClapPluginInstance::paramValueToText (abi::Id id, double value, char* out, std::uint32_t capacity) const
+{
+    const auto* entry = params != nullptr ? params->find (id) : nullptr;
+    return entry != nullptr && params->valueToText (*entry, value, out, capacity);
+}
+
+bool ClapPluginInstance::paramTextToValue (abi::Id id, const char* text, double* value) const
+{
+    const auto* entry = params != nullptr ? params->find (id) : nullptr;
+    if (entry == nullptr || value == nullptr)
+        return false;
+    const auto parsed = params->textToValue (*entry, text);
+    if (!parsed)
+        return false;
+    *value = *parsed;
+    return true;
+}
+
+void ClapPluginInstance::paramFlush (const abi::InputEvents* in, const abi::OutputEvents* out)
+{
+    if (params == nullptr)
+        return;
+    if (in != nullptr && in->size != nullptr && in->get != nullptr)
+    {
+        const auto count = in->size (in);
+        for (std::uint32_t i = 0; i < count; ++i)
+            if (const auto* h = in->get (in, i);
+                h != nullptr && h->spaceId == abi::coreEventSpace && h->type == abi::event::paramValue)
+                applyEvent (*h, 0, 0);
+    }
+    if (out != nullptr && out->tryPush != nullptr)
+        outgoing.drainTo (*out, 0);
+
+    if (isMainThread())
+        deliverHostChanges();
+    else if (anyChangedByHost.load())
+        requestMainThreadCallback();
+}
+
+//==============================================================================
+bool ClapPluginInstance::saveState (const abi::OutputStream* stream)
+{
+    if (processor == nullptr || stream == nullptr)
+        return false;
+    juce::MemoryBlock data;
+    processor->getStateInformation (data);
+    return stateStreams::writeAll (stream, data);
+}
+
+bool ClapPluginInstance::loadState (const abi::InputStream* stream)
+{
+    juce::MemoryBlock data;
+    if (processor == nullptr || !stateStreams::readAll (stream, data) ||
+        data.getSize() > (std::size_t) std::numeric_limits<int>::max())
+        return false;
+
+    const auto& all = processor->getParameters();
+    std::vector<float> before;
+    before.reserve ((std::size_t) all.size());
+    for (auto* p : all)
+        before.push_back (p->getValue());
+
+    {
+        const juce::ScopedValueSetter<bool> loading (loadingState, true);
+        processor->setStateInformation (data.getData(), (int) data.getSize());
+    }
+
+    bool changed = false;
+    for (int i = 0; i < all.size(); ++i)
+        changed = changed || !juce::exactlyEqual (all[i]->getValue(), before[(std::size_t) i]);
+    if (changed && hostExt.params != nullptr && hostExt.params->rescan != nullptr)
+        hostExt.params->rescan (&host, abi::paramRescan::values);
+    return true;
+}
+
+std::uint32_t ClapPluginInstance::latency()
+{
+    if (processor == nullptr)
+        return 0;
+    hostLatency = processor->getLatencySamples();
+    return (std::uint32_t) juce::jmax (0, hostLatency);
+}
+
+bool ClapPluginInstance::setRenderMode (std::int32_t mode)
+{
+    if (processor == nullptr || (mode != abi::renderMode::realtime && mode != abi::renderMode::offline))
+        return false;
+    processor->setNonRealtime (mode == abi::renderMode::offline);
+    return true;
+}
+
+std::uint32_t ClapPluginInstance::tail() const
+{
+    if (processor == nullptr)
+        return 0;
+    const auto seconds = processor->getTailLengthSeconds();
+    if (std::isinf (seconds) && seconds > 0.0)
+        return std::numeric_limits<std::uint32_t>::max();
+    if (!std::isfinite (seconds) || seconds <= 0.0)
+        return 0;
+    return (std::uint32_t) juce::jmin (seconds * sampleRate, (double) std::numeric_limits<std::int32_t>::max());
+}
+
+//==============================================================================
+void ClapPluginInstance::onFd (int fd) { messageLoop->onFd (*this, fd); }
+void ClapPluginInstance::onTimer (abi::Id timerId) { messageLoop->onTimer (*this, timerId); }
+
+bool ClapPluginInstance::hostHasFdSupport() const
+{
+    return hostExt.fds != nullptr && hostExt.fds->registerFd != nullptr && hostExt.fds->unregisterFd != nullptr;
+}
+
+bool ClapPluginInstance::hostHasTimerSupport() const
+{
+    return hostExt.timers != nullptr && hostExt.timers->registerTimer != nullptr &&
+           hostExt.timers->unregisterTimer != nullptr;
+}
+
+bool ClapPluginInstance::registerFd (int fd)
+{
+    return hostExt.fds->registerFd (&host, fd, abi::fdFlag::read | abi::fdFlag::error);
+}
+
+void ClapPluginInstance::unregisterFd (int fd) { hostExt.fds->unregisterFd (&host, fd); }
+
+bool ClapPluginInstance::registerTimer (std::uint32_t periodMs, abi::Id& id)
+{
+    return hostExt.timers->registerTimer (&host, periodMs, &id);
+}
+
+void ClapPluginInstance::unregisterTimer (abi::Id id) { hostExt.timers->unregisterTimer (&host, id); }
+} // namespace solvark::clap

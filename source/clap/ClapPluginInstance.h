@@ -1,0 +1,152 @@
+#pragma once
+
+#include "clap/ClapAudioBridge.h"
+#include "clap/ClapEditorHost.h"
+#include "clap/ClapMessageLoop.h"
+#include "clap/ClapOutgoingEvents.h"
+#include "clap/ClapParameterMap.h"
+#include "clap/ClapPlayHead.h"
+
+#include <atomic>
+#include <memory>
+
+namespace solvark::clap
+{
+/** One CLAP plug-in instance wrapping one juce::AudioProcessor.
+
+    Threads, as CLAP defines them: everything but process() (and flush() while active)
+    runs on the host's main thread, which is also JUCE's message thread (see
+    ClapMessageLoop). process() never allocates or locks: buffers are sized in
+    activate(), host parameter values are set with setValue() only, and what JUCE's
+    listeners must hear about them (editor attachments, parameter listeners) is sent
+    from the main thread afterwards through request_callback/on_main_thread.
+
+    Parameter changes made by the processor or its editor travel the other way:
+    from the audio thread inside process() straight into the host's output list, from
+    any other thread through ClapOutgoingEvents, which process() or flush() drains
+    (request_flush when the host is not processing).
+
+    Latency: reported to the host when activate() ends (latency.changed if it differs
+    from what the host last saw); a change while active asks for a restart, so the
+    host deactivates and re-activates and picks the new value up. */
+class ClapPluginInstance final : private juce::AudioProcessorListener, private ClapMessageLoop::Client
+{
+public:
+    using ProcessorFactory = juce::AudioProcessor* (*) ();
+
+    static const abi::Plugin* create (const abi::Host& host, const abi::PluginDescriptor& descriptor,
+                                      ProcessorFactory factory);
+    static ClapPluginInstance* from (const abi::Plugin* plugin) noexcept;
+
+    // Core
+    bool init();
+    void destroy();
+    bool activate (double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames);
+    void deactivate();
+    bool startProcessing();
+    void stopProcessing();
+    void reset();
+    abi::ProcessStatus process (const abi::Process& p);
+    void onMainThread();
+
+    // Extensions
+    std::uint32_t audioPortCount (bool isInput) const;
+    bool audioPortInfo (std::uint32_t index, bool isInput, abi::AudioPortInfo* info) const;
+    bool configureAudioPorts (const abi::AudioPortConfigurationRequest* requests, std::uint32_t count, bool dryRun);
+    std::uint32_t audioPortsConfigCount() const;
+    bool audioPortsConfigInfo (std::uint32_t index, abi::AudioPortsConfig* config) const;
+    bool selectAudioPortsConfig (abi::Id id);
+    std::uint32_t notePortCount (bool isInput) const;
+    bool notePortInfo (std::uint32_t index, bool isInput, abi::NotePortInfo* info) const;
+
+    std::uint32_t paramCount() const;
+    bool paramInfo (std::uint32_t index, abi::ParamInfo* info) const;
+    bool paramValue (abi::Id id, double* value) const;
+    bool paramValueToText (abi::Id id, double value, char* out, std::uint32_t capacity) const;
+    bool paramTextToValue (abi::Id id, const char* text, double* value) const;
+    void paramFlush (const abi::InputEvents* in, const abi::OutputEvents* out);
+
+    bool saveState (const abi::OutputStream* stream);
+    bool loadState (const abi::InputStream* stream);
+    std::uint32_t latency();
+    bool setRenderMode (std::int32_t mode);
+    std::uint32_t tail() const;
+
+    ClapEditorHost* editorHost() { return gui.get(); }
+    void onFd (int fd);
+    void onTimer (abi::Id timerId);
+
+private:
+    ClapPluginInstance (const abi::Host& host, const abi::PluginDescriptor& descriptor, ProcessorFactory factory);
+    ~ClapPluginInstance() override;
+
+    abi::Plugin plugin{};
+    const abi::Host& host;
+    ProcessorFactory factory;
+    juce::Thread::ThreadID mainThread = nullptr;
+
+    juce::SharedResourcePointer<juce::ScopedJuceInitialiser_GUI> juceLibrary;
+    juce::SharedResourcePointer<ClapMessageLoop> messageLoop;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<ClapParameterMap> params;
+    std::unique_ptr<ClapAudioBridge> audio;
+    std::unique_ptr<ClapEditorHost> gui;
+    ClapOutgoingEvents outgoing;
+    ClapPlayHead playHead;
+    juce::MidiBuffer midi;
+    static constexpr int midiCapacityBytes = 32768;
+
+    struct HostExtensions
+    {
+        const abi::HostParams* params = nullptr;
+        const abi::HostState* state = nullptr;
+        const abi::HostLatency* latency = nullptr;
+        const abi::HostTail* tail = nullptr;
+        const abi::HostGui* gui = nullptr;
+        const abi::HostTimerSupport* timers = nullptr;
+        const abi::HostPosixFdSupport* fds = nullptr;
+        const abi::HostThreadCheck* threadCheck = nullptr;
+    } hostExt;
+
+    double sampleRate = 44100.0;
+    bool active = false, activating = false, inited = false, attachedToLoop = false;
+    std::atomic<bool> processing{false};
+    int hostLatency = 0; // what the host was last told
+
+    // Audio thread -> main thread hand-offs.
+    std::unique_ptr<std::atomic<bool>[]> changedByHost; // per parameter index
+    std::atomic<bool> anyChangedByHost{false}, pendingFlush{false}, pendingDirty{false}, pendingLatency{false},
+        pendingRescan{false}, callbackRequested{false};
+    std::atomic<std::uint32_t> pendingRescanFlags{0};
+
+    // Set while process() runs, for changes the processor makes on the audio thread.
+    std::atomic<juce::Thread::ThreadID> processingThread{nullptr};
+    const abi::OutputEvents* currentOut = nullptr;
+    std::uint32_t currentTime = 0;
+    bool notifyingFromHost = false, loadingState = false;
+
+    bool isMainThread() const;
+    void requestMainThreadCallback();
+    void applyEvent (const abi::EventHeader& header, std::uint32_t sliceStart, std::uint32_t eventTime);
+    void renderSlice (std::uint32_t start, std::uint32_t end);
+    void deliverHostChanges();
+    void reportLatencyChange();
+    void queueParameterEvent (int parameterIndex, ClapOutgoingEvents::Kind kind, float normalised);
+
+    // juce::AudioProcessorListener
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override;
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+
+    // ClapMessageLoop::Client
+    bool hostHasFdSupport() const override;
+    bool hostHasTimerSupport() const override;
+    bool registerFd (int fd) override;
+    void unregisterFd (int fd) override;
+    bool registerTimer (std::uint32_t periodMs, abi::Id& id) override;
+    void unregisterTimer (abi::Id id) override;
+
+    JUCE_DECLARE_NON_COPYABLE (ClapPluginInstance)
+};
+} // namespace solvark::clap

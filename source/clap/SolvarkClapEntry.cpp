@@ -1,0 +1,28 @@
+#include "clap/ClapModule.h"
+
+namespace
+{
+const solvark::clap::PluginDefinition& solvarkPlugin()
+{
+    static const solvark::clap::PluginDefinition definition{
+        "com.tavudsp.solvark",
+        "SOLVARK",
+        "Tavu DSP",
+        "https://www.tavudsp.com/solvark",
+        "https://www.tavudsp.com/solvark/manual",
+        "https://www.tavudsp.com/support",
+        "1.0.1",
+        "Stereo FET-style character compressor",
+        {"audio-effect", "compressor", "stereo"},
+        [] { return createPluginFilter(); },
+    };
+    return definition;
+}
+} // namespace
+
+extern "C" __attribute__ ((visibility ("default"))) const solvark::clap::abi::PluginEntry clap_entry{
+    solvark::clap::abi::currentVersion,
+    [] (const char* path) { return solvark::clap::module::init (solvarkPlugin(), path); },
+    [] { solvark::clap::module::deinit(); },
+    [] (const char* id) { return solvark::clap::module::getFactory (id); },
+};
