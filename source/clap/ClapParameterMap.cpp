@@ -58,8 +58,10 @@ ClapParameterMap::ClapParameterMap (juce::AudioProcessor& processor)
             const auto& range = e.ranged->getNormalisableRange();
             e.minValue = range.start;
             e.maxValue = range.end;
-            e.stepped = (parameter->isDiscrete() || parameter->isBoolean()) && isWholeNumber (range.start) &&
-                        isWholeNumber (range.end) && isWholeNumber (range.interval) && range.interval >= 1.0f;
+            // Only whole numbers can be stepped in CLAP: choices, switches, integers.
+            const auto wholeSteps = (isWholeNumber (range.interval) && range.interval >= 1.0f) ||
+                                    parameter->getNumSteps() == (int) std::lround (range.end - range.start) + 1;
+            e.stepped = isWholeNumber (range.start) && isWholeNumber (range.end) && wholeSteps;
         }
         else
         {

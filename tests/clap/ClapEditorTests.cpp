@@ -1,0 +1,149 @@
+#include "ClapTestHost.h"
+#include "TestProcessor.h"
+#include "clap/ClapModule.h"
+
+#include <X11/Xlib.h>
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace solvark::testing;
+namespace abi = solvark::clap::abi;
+namespace clap = solvark::clap;
+
+const abi::PluginEntry& editorTestEntry()
+{
+    static const clap::PluginDefinition definition{
+        "com.tavudsp.editortest",
+        "Editor Test",
+        "Tavu DSP",
+        "https://www.tavudsp.com",
+        "",
+        "",
+        "0.1",
+        "",
+        {"audio-effect"},
+        []() -> juce::AudioProcessor* { return new TestProcessor(); },
+    };
+    static const abi::PluginEntry entry{
+        abi::currentVersion,
+        [] (const char* path) { return clap::module::init (definition, path); },
+        [] { clap::module::deinit(); },
+        [] (const char* id) { return clap::module::getFactory (id); },
+    };
+    return entry;
+}
+
+int xErrors = 0;
+int lastXError = 0, lastXRequest = 0;
+
+TEST (ClapEditor, EmbedsInAHostX11WindowWithSizesAndHints)
+{
+    auto* display = std::getenv ("DISPLAY") != nullptr ? XOpenDisplay (nullptr) : nullptr;
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    // With the non-fatal X error handler every host installs. A bare Xvfb has no window
+    // manager, so JUCE's queries of the window manager's atoms fail with BadAtom there.
+    const auto previousHandler = XSetErrorHandler (
+        [] (Display*, XErrorEvent* e)
+        {
+            if (e->error_code != BadAtom)
+            {
+                lastXError = e->error_code;
+                lastXRequest = e->request_code;
+                ++xErrors;
+            }
+            return 0;
+        });
+    const auto parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 900, 600, 0, 0, 0);
+    XMapWindow (display, parent);
+    XSync (display, False);
+
+    {
+        ClapTestHost host (editorTestEntry());
+        ASSERT_NE (host.createPlugin ("com.tavudsp.editortest"), nullptr);
+        auto* processor = TestProcessor::last.load();
+        const auto* gui = host.ext<abi::PluginGui> (abi::ext::gui);
+        ASSERT_NE (gui, nullptr);
+        const auto* p = host.plugin();
+
+        EXPECT_TRUE (gui->isApiSupported (p, "x11", false));
+        EXPECT_FALSE (gui->isApiSupported (p, "x11", true));
+        EXPECT_FALSE (gui->isApiSupported (p, "cocoa", false));
+        const char* api = nullptr;
+        bool floating = true;
+        ASSERT_TRUE (gui->getPreferredApi (p, &api, &floating));
+        EXPECT_STREQ (api, "x11");
+        EXPECT_FALSE (floating);
+        std::uint32_t w = 0, h = 0;
+        EXPECT_FALSE (gui->getSize (p, &w, &h)) << "no editor yet";
+
+        const auto fdsBefore = host.fds.size();
+        ASSERT_TRUE (gui->create (p, "x11", false));
+        ASSERT_TRUE (gui->getSize (p, &w, &h));
+        EXPECT_EQ (w, 400u);
+        EXPECT_EQ (h, 200u);
+        EXPECT_TRUE (gui->canResize (p));
+        abi::GuiResizeHints hints{};
+        ASSERT_TRUE (gui->getResizeHints (p, &hints));
+        EXPECT_TRUE (hints.preserveAspectRatio);
+        EXPECT_EQ (hints.aspectRatioWidth, 2u);
+        EXPECT_EQ (hints.aspectRatioHeight, 1u);
+
+        struct Adjust
+        {
+            std::uint32_t w, h, expectedW, expectedH;
+        };
+        for (const auto a : {Adjust{1000, 1000, 800, 400}, Adjust{100, 100, 200, 100}, Adjust{600, 300, 600, 300}})
+        {
+            auto aw = a.w, ah = a.h;
+            ASSERT_TRUE (gui->adjustSize (p, &aw, &ah));
+            EXPECT_EQ (aw, a.expectedW);
+            EXPECT_EQ (ah, a.expectedH);
+        }
+
+        ASSERT_TRUE (gui->setScale (p, 2.0));
+        ASSERT_TRUE (gui->getSize (p, &w, &h));
+        EXPECT_EQ (w, 800u);
+        EXPECT_EQ (h, 400u);
+        ASSERT_TRUE (gui->setScale (p, 1.0));
+        EXPECT_FALSE (gui->setScale (p, -1.0));
+
+        const abi::Window window{"x11", {.x11 = parent}};
+        ASSERT_TRUE (gui->setParent (p, &window));
+        ASSERT_TRUE (gui->show (p));
+        host.pump (200);
+        EXPECT_GT (host.fds.size(), fdsBefore) << "the X11 connection joins the host's run loop";
+
+        ::Window root = 0, parentOfParent = 0, *children = nullptr;
+        unsigned int count = 0;
+        XQueryTree (display, parent, &root, &parentOfParent, &children, &count);
+        EXPECT_GE (count, 1u) << "the editor's window is a child of the host's";
+        if (children != nullptr)
+            XFree (children);
+
+        ASSERT_TRUE (gui->setSize (p, 600, 300));
+        auto* editor = processor->getActiveEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 600);
+        EXPECT_TRUE (host.resizeRequests.empty()) << "host-made sizes are not echoed";
+
+        editor->setSize (500, 250);
+        ASSERT_FALSE (host.resizeRequests.empty());
+        EXPECT_EQ (host.resizeRequests.back(), std::make_pair (500u, 250u));
+
+        EXPECT_TRUE (gui->hide (p));
+        gui->destroy (p);
+        EXPECT_EQ (processor->getActiveEditor(), nullptr);
+        EXPECT_FALSE (gui->show (p));
+        host.pump (20);
+    }
+
+    XDestroyWindow (display, parent);
+    XSync (display, False);
+    XSetErrorHandler (previousHandler);
+    XCloseDisplay (display);
+    EXPECT_EQ (xErrors, 0) << "last error " << lastXError << " on request " << lastXRequest;
+}
+} // namespace

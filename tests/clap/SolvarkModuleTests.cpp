@@ -1,0 +1,258 @@
+#include "ClapTestHost.h"
+#include "clap/ClapParameterMap.h"
+#include "support/OfflineHost.h"
+
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace solvark::testing;
+namespace abi = solvark::clap::abi;
+
+constexpr const char* solvarkId = "com.tavudsp.solvark";
+
+class SolvarkClap : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host = std::make_unique<ClapTestHost> (SOLVARK_CLAP_PATH);
+        ASSERT_TRUE (host->loadError.empty()) << host->loadError;
+        ASSERT_NE (host->createPlugin (solvarkId), nullptr);
+    }
+
+    bool hasSidechain() const
+    {
+        const auto* ports = host->ext<abi::PluginAudioPorts> (abi::ext::audioPorts);
+        return ports != nullptr && ports->count (host->plugin(), true) == 2;
+    }
+
+    bool hasProductParameters() const
+    {
+        const auto* params = host->ext<abi::PluginParams> (abi::ext::params);
+        return params != nullptr && params->count (host->plugin()) == 12;
+    }
+
+    std::unique_ptr<ClapTestHost> host;
+};
+
+TEST_F (SolvarkClap, DescribesOnePluginTheSameWayFromFactoryAndInstance)
+{
+    const auto* entry = host->entry();
+    EXPECT_EQ (entry->clapVersion.major, 1u);
+    EXPECT_GE (entry->clapVersion.minor, 2u);
+    const auto* factory = host->factory();
+    ASSERT_NE (factory, nullptr);
+    ASSERT_EQ (factory->getPluginCount (factory), 1u);
+    const auto* desc = factory->getPluginDescriptor (factory, 0);
+    ASSERT_NE (desc, nullptr);
+    EXPECT_EQ (desc, host->plugin()->desc);
+    EXPECT_STREQ (desc->id, solvarkId);
+    EXPECT_STREQ (desc->name, "SOLVARK");
+    EXPECT_STREQ (desc->vendor, "Tavu DSP");
+    EXPECT_STREQ (desc->version, "1.0.1");
+    EXPECT_EQ (std::strncmp (desc->url, "https://www.tavudsp.com", 23), 0);
+
+    std::vector<std::string> features;
+    for (auto* const* f = desc->features; *f != nullptr; ++f)
+        features.emplace_back (*f);
+    EXPECT_EQ (features, (std::vector<std::string>{"audio-effect", "compressor", "stereo"}));
+    EXPECT_EQ (factory->createPlugin (factory, nullptr, solvarkId), nullptr) << "no host, no plug-in";
+}
+
+TEST_F (SolvarkClap, ExposesMainAndSidechainPortsAndAMidiPort)
+{
+    if (!hasSidechain())
+        GTEST_SKIP() << "processor without its sidechain bus yet";
+    const auto* ports = host->ext<abi::PluginAudioPorts> (abi::ext::audioPorts);
+    ASSERT_NE (ports, nullptr);
+    ASSERT_EQ (ports->count (host->plugin(), true), 2u);
+    ASSERT_EQ (ports->count (host->plugin(), false), 1u);
+    abi::AudioPortInfo info{};
+    ASSERT_TRUE (ports->get (host->plugin(), 0, true, &info));
+    EXPECT_EQ (info.channelCount, 2u);
+    EXPECT_STREQ (info.portType, "stereo");
+    ASSERT_TRUE (ports->get (host->plugin(), 1, true, &info));
+    EXPECT_STREQ (info.name, "Sidechain");
+    EXPECT_EQ (info.channelCount, 2u) << "offered to the host, enabled when it has channels";
+    const auto* notes = host->ext<abi::PluginNotePorts> (abi::ext::notePorts);
+    ASSERT_NE (notes, nullptr);
+    EXPECT_EQ (notes->count (host->plugin(), true), 1u);
+}
+
+struct Layout
+{
+    std::uint32_t in, out, sidechain;
+};
+
+class SolvarkClapLayouts : public SolvarkClap, public ::testing::WithParamInterface<Layout>
+{
+};
+
+TEST_P (SolvarkClapLayouts, ProcessesDrumsWithFiniteOutputAndUntouchedInputs)
+{
+    const auto c = GetParam();
+    if (c.sidechain > 0 && !hasSidechain())
+        GTEST_SKIP() << "processor without its sidechain bus yet";
+    const auto* configurable = host->ext<abi::PluginConfigurableAudioPorts> (abi::ext::configurableAudioPorts);
+    ASSERT_NE (configurable, nullptr);
+    const abi::AudioPortConfigurationRequest requests[]{{true, 0, c.in, nullptr, nullptr},
+                                                        {false, 0, c.out, nullptr, nullptr},
+                                                        {true, 1, c.sidechain, nullptr, nullptr}};
+    ASSERT_TRUE (configurable->applyConfiguration (host->plugin(), requests, hasSidechain() ? 3u : 2u));
+
+    constexpr int frames = 48000;
+    ASSERT_TRUE (host->activate (48000.0, 512));
+    const auto drums = makeDrumLoop (48000.0, frames, (int) c.in);
+    const auto key = makeDrumLoop (48000.0, frames, juce::jmax (1, (int) c.sidechain), 0.7f);
+    auto in = drums;
+    auto sidechain = key;
+    juce::AudioBuffer<float> out ((int) c.out, frames);
+    const auto ports = hasSidechain() ? 2u : 1u;
+    double energy = 0.0;
+    for (int start = 0; start < frames; start += 512)
+    {
+        const auto n = juce::jmin (512, frames - start);
+        juce::AudioBuffer<float> inBlock (in.getArrayOfWritePointers(), (int) c.in, start, n);
+        juce::AudioBuffer<float> scBlock (sidechain.getArrayOfWritePointers(), (int) c.sidechain, start, n);
+        juce::AudioBuffer<float> outBlock (out.getArrayOfWritePointers(), (int) c.out, start, n);
+        auto inputs = ports == 2 ? std::vector{&inBlock, &scBlock} : std::vector{&inBlock};
+        ASSERT_EQ (host->process (inputs, {&outBlock}), abi::status::continuing);
+    }
+    for (int ch = 0; ch < (int) c.out; ++ch)
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto v = out.getSample (ch, i);
+            ASSERT_TRUE (std::isfinite (v));
+            ASSERT_NE (std::fpclassify (v), FP_SUBNORMAL);
+            energy += (double) v * v;
+        }
+    EXPECT_GT (energy, 0.0);
+    for (int ch = 0; ch < (int) c.in; ++ch)
+        for (int i = 0; i < frames; ++i)
+            ASSERT_EQ (in.getSample (ch, i), drums.getSample (ch, i));
+    for (int ch = 0; ch < (int) c.sidechain; ++ch)
+        for (int i = 0; i < frames; ++i)
+            ASSERT_EQ (sidechain.getSample (ch, i), key.getSample (ch, i));
+}
+
+INSTANTIATE_TEST_SUITE_P (Layouts, SolvarkClapLayouts,
+                          ::testing::Values (Layout{2, 2, 2}, Layout{2, 2, 0}, Layout{1, 1, 0}, Layout{1, 2, 2}));
+
+TEST_F (SolvarkClap, SurvivesTheRateAndBlockSweep)
+{
+    juce::Random random (3);
+    for (const auto rate : {8000.0, 22050.0, 44100.0, 48000.0, 88200.5, 192000.0, 768000.0})
+        for (const auto maxBlock : {1, 17, 2027, 16384})
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (maxBlock));
+            ASSERT_TRUE (host->activate (rate, (std::uint32_t) maxBlock));
+            for (int block = 0; block < 3; ++block)
+            {
+                const auto n = block == 0 ? maxBlock : 1 + random.nextInt (maxBlock);
+                auto io = makeDrumLoop (rate, n, 2);
+                juce::AudioBuffer<float> sidechain (2, n);
+                sidechain.clear();
+                ASSERT_EQ (host->process ({&io, &sidechain}, {&io}), abi::status::continuing);
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < n; ++i)
+                        ASSERT_TRUE (std::isfinite (io.getSample (ch, i)));
+            }
+            host->plugin()->reset (host->plugin());
+            host->deactivate();
+        }
+}
+
+TEST_F (SolvarkClap, StateRoundTripsByteForByte)
+{
+    juce::MemoryBlock saved;
+    ASSERT_TRUE (host->saveState (saved));
+    EXPECT_FALSE (host->loadState ("", 0)) << "an empty stream is refused";
+
+    ClapTestHost other (SOLVARK_CLAP_PATH);
+    ASSERT_NE (other.createPlugin (solvarkId), nullptr);
+    if (saved.getSize() > 0)
+    {
+        ASSERT_TRUE (other.loadState (saved.getData(), saved.getSize(), 7));
+    }
+    juce::MemoryBlock again;
+    ASSERT_TRUE (other.saveState (again));
+    EXPECT_EQ (again, saved);
+
+    juce::Random random (5);
+    for (int i = 0; i < 20; ++i)
+    {
+        juce::MemoryBlock noise ((size_t) 1 + (size_t) random.nextInt (500));
+        random.fillBitsRandomly (noise.getData(), noise.getSize());
+        other.loadState (noise.getData(), noise.getSize());
+    }
+}
+
+TEST_F (SolvarkClap, ProductParametersDefaultsAndTexts)
+{
+    if (!hasProductParameters())
+        GTEST_SKIP() << "processor without its parameters yet";
+
+    struct Expected
+    {
+        const char* id;
+        double min, max, def;
+        bool stepped;
+    };
+    const Expected table[]{
+        {"mode", 0, 7, 0, true},     {"amount", 0, 10, 3, false},   {"snap", 0, 1, 0.5, false},
+        {"mix", 0, 100, 100, false}, {"output", -12, 12, 0, false}, {"hot", 0, 1, 0, true},
+        {"delta", 0, 1, 0, true},    {"bypass", 0, 1, 0, true},     {"scHpf", 0, 4, 0, true},
+        {"scExt", 0, 1, 0, true},    {"os", 0, 2, 1, true},         {"osOffline", 0, 1, 1, true},
+    };
+    const auto* params = host->ext<abi::PluginParams> (abi::ext::params);
+    for (std::uint32_t i = 0; i < 12; ++i)
+    {
+        abi::ParamInfo info{};
+        ASSERT_TRUE (params->getInfo (host->plugin(), i, &info));
+        const auto& e = table[i];
+        SCOPED_TRACE (e.id);
+        EXPECT_EQ (info.id, solvark::clap::ClapParameterMap::hashId (e.id));
+        EXPECT_DOUBLE_EQ (info.minValue, e.min);
+        EXPECT_DOUBLE_EQ (info.maxValue, e.max);
+        EXPECT_NEAR (info.defaultValue, e.def, 1.0e-6);
+        EXPECT_NEAR (host->paramValue (info.id), e.def, 1.0e-6);
+        EXPECT_EQ ((info.flags & abi::paramFlag::isStepped) != 0, e.stepped);
+        EXPECT_EQ ((info.flags & abi::paramFlag::isBypass) != 0, std::string (e.id) == "bypass");
+        for (const auto t : {0.0, 0.25, 0.494, 0.5, 0.506, 1.0})
+        {
+            const auto text = host->paramText (info.id, e.min + t * (e.max - e.min));
+            double parsed = 0.0;
+            ASSERT_TRUE (params->textToValue (host->plugin(), info.id, text.c_str(), &parsed));
+            EXPECT_EQ (host->paramText (info.id, parsed), text);
+        }
+    }
+    EXPECT_EQ (host->paramText (host->paramId ("Output"), 3.5), "+3.5");
+    EXPECT_EQ (host->paramText (host->paramId ("Snap"), 0.5), "Centre");
+}
+
+TEST_F (SolvarkClap, LatencyFollowsOversampling)
+{
+    if (!hasProductParameters())
+        GTEST_SKIP() << "processor without its parameters yet";
+
+    const auto* latency = host->ext<abi::PluginLatency> (abi::ext::latency);
+    ASSERT_TRUE (host->activate (48000.0, 512));
+    const auto at2x = latency->get (host->plugin());
+    EXPECT_GT (at2x, 0u) << "2x oversampling has latency";
+
+    juce::AudioBuffer<float> io (2, 512), sidechain (2, 512);
+    io.clear(), sidechain.clear();
+    ClapEventList events;
+    events.addParam (solvark::clap::ClapParameterMap::hashId ("os"), 0.0);
+    host->process ({&io, &sidechain}, {&io}, &events);
+    host->pump (150);
+    EXPECT_EQ (host->restartRequests, 1);
+    host->deactivate();
+    ASSERT_TRUE (host->activate (48000.0, 512));
+    EXPECT_EQ (host->latencyChanges, 1);
+    EXPECT_LT (latency->get (host->plugin()), at2x);
+}
+} // namespace
