@@ -2,8 +2,11 @@
 #include "TestProcessor.h"
 #include "clap/ClapModule.h"
 
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
+
+// clang-format off
+#include <X11/Xlib.h> // last: its macros clash with other headers
+// clang-format on
 
 namespace
 {
