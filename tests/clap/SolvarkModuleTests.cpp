@@ -139,7 +139,13 @@ TEST_P (SolvarkClapLayouts, ProcessesDrumsWithFiniteOutputAndUntouchedInputs)
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, SolvarkClapLayouts,
-                          ::testing::Values (Layout{2, 2, 2}, Layout{2, 2, 0}, Layout{1, 1, 0}, Layout{1, 2, 2}));
+                          ::testing::Values (Layout{2, 2, 2}, Layout{2, 2, 0}, Layout{1, 1, 0}, Layout{1, 2, 2}),
+                          [] (const auto& info)
+                          {
+                              const auto& c = info.param;
+                              return "in" + std::to_string (c.in) + "out" + std::to_string (c.out) + "sc" +
+                                     std::to_string (c.sidechain);
+                          });
 
 TEST_F (SolvarkClap, SurvivesTheRateAndBlockSweep)
 {
