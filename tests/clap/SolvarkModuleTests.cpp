@@ -140,9 +140,9 @@ TEST_P (SolvarkClapLayouts, ProcessesDrumsWithFiniteOutputAndUntouchedInputs)
 
 INSTANTIATE_TEST_SUITE_P (Layouts, SolvarkClapLayouts,
                           ::testing::Values (Layout{2, 2, 2}, Layout{2, 2, 0}, Layout{1, 1, 0}, Layout{1, 2, 2}),
-                          [] (const auto& info)
+                          [] (const auto& testInfo)
                           {
-                              const auto& c = info.param;
+                              const auto& c = testInfo.param;
                               return "in" + std::to_string (c.in) + "out" + std::to_string (c.out) + "sc" +
                                      std::to_string (c.sidechain);
                           });
