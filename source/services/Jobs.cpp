@@ -50,6 +50,16 @@ bool runJob (int slot, std::function<void()> task)
     return current->startThread();
 }
 
+bool isJobRunning (int slot)
+{
+    if (slot < 0 || slot >= (int) slots.size())
+        return false;
+
+    const std::lock_guard<std::mutex> guard (jobMutex);
+    const auto& job = slots[(size_t) slot];
+    return job != nullptr && job->isThreadRunning();
+}
+
 void shutdownOnlineWorkers() noexcept
 {
     if (instanceCount.fetch_sub (1) != 1)

@@ -28,6 +28,9 @@ extern std::atomic<int> instanceCount;
     thread in the slot is replaced. Call on the message thread. */
 bool runJob (int slot, std::function<void()> task);
 
+/** True while the slot's thread runs its task. */
+bool isJobRunning (int slot);
+
 /** Called by the processor destructor: when the last instance of the module
     goes, waits for (up to 6 s each, then ends) and deletes every job thread. */
 void shutdownOnlineWorkers() noexcept;
