@@ -88,6 +88,18 @@ TEST_F (SettingsTest, ValueSurvivesDeletingTheObjectAtOnce)
     EXPECT_EQ (tavu::settings::file()->getValue (keys::lastUpdateCheck, "0"), "12345");
 }
 
+TEST_F (SettingsTest, JuceShutdownDeletesTheObjectAndLaterUseReloads)
+{
+    tavu::settings::store (keys::tooltips, false);
+    juce::DeletedAtShutdown::deleteAll();
+    EXPECT_FALSE (tavu::settings::file()->getBoolValue (keys::tooltips, true));
+
+    // The reloaded object has its own releaser again.
+    tavu::settings::store (keys::tooltips, true);
+    juce::DeletedAtShutdown::deleteAll();
+    EXPECT_TRUE (tavu::settings::file()->getBoolValue (keys::tooltips, false));
+}
+
 TEST_F (SettingsTest, KeysAreCaseSensitive)
 {
     tavu::settings::store ("Tooltips", false);

@@ -50,9 +50,14 @@ protected:
         checker.setVerificationKey (TestKeys::get().publicKey);
         checker.fetch = [this] (const juce::URL& url, const juce::String& body, int timeoutMs)
         {
+            const auto stored = tavu::settings::file()->getValue (keys::lastUpdateCheck, "0").getLargeIntValue();
+            {
+                const std::lock_guard<std::mutex> guard (mutex);
+                fetched.push_back ({url.toString (true), body, timeoutMs, stored});
+            }
+            if (auto* wait = gate.load())
+                wait->wait (10000);
             const std::lock_guard<std::mutex> guard (mutex);
-            fetched.push_back ({url.toString (true), body, timeoutMs,
-                                tavu::settings::file()->getValue (keys::lastUpdateCheck, "0").getLargeIntValue()});
             return answer;
         };
     }
@@ -99,6 +104,7 @@ protected:
     std::mutex mutex;
     juce::String answer;
     std::vector<Fetched> fetched;
+    std::atomic<juce::WaitableEvent*> gate{nullptr};
 };
 
 TEST_F (UpdateCheckerTest, ThrottleTable)
@@ -311,6 +317,27 @@ TEST_F (UpdateCheckerTest, LinkAnswersManualChecksOnly)
         }
         EXPECT_FALSE (link.manualCheck);
     }
+}
+
+TEST_F (UpdateCheckerTest, ManualRequestDroppedWhileBusyIsAnsweredByTheRunningCheck)
+{
+    answerWith (manifest ("1.0.1"));
+    juce::WaitableEvent release;
+    gate = &release;
+
+    EditorLink link;
+    juce::String status;
+    link.statusMessage = [&status] (const juce::String& text) { status = text; };
+    link.attach();
+    EXPECT_TRUE (waitFor ([this] { return fetchCount() == 1; }));
+    link.checkNow(); // dropped: slot 0 is busy
+    EXPECT_TRUE (link.manualCheck);
+
+    release.signal();
+    EXPECT_TRUE (waitFor ([&status] { return status.isNotEmpty(); }));
+    EXPECT_EQ (status, EditorLink::statusText (1));
+    EXPECT_EQ (fetchCount(), 1u);
+    gate = nullptr;
 }
 
 TEST_F (UpdateCheckerTest, CriticalUpdateIsAnnouncedByOneLinkOnly)
