@@ -3,6 +3,8 @@
 #include "services/Log.h"
 #include "services/Settings.h"
 
+#include <cstring>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #endif
