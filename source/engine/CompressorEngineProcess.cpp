@@ -105,9 +105,7 @@ void CompressorEngine::runLookahead (float* const* channelData, int start, int l
     }
 
     const bool active = current.isActive();
-    const float threshold = current.getThreshold();
-    const float ratio = current.getRatio();
-    const float knee = current.getKnee();
+    const GainCurve curve (current.getThreshold(), 1.0f - 1.0f / current.getRatio(), current.getKnee());
     auto* const* ring = lookaheadRing.getArrayOfWritePointers();
 
     for (int i = 0; i < len; ++i)
@@ -123,7 +121,7 @@ void CompressorEngine::runLookahead (float* const* channelData, int start, int l
         lookaheadWrite = (lookaheadWrite + 1) & mask;
 
         const float level = std::max (amplitudeToDb (peak), -120.0f);
-        const float hint = active ? gainComputer (level, threshold, ratio, knee) : 0.0f;
+        const float hint = active ? curve (level) : 0.0f;
         if (hint >= heldReduction)
         {
             heldReduction = hint;

@@ -53,6 +53,32 @@ inline float amplitudeToDb (float a) noexcept { return 6.0206f * fastLog2 (a + 1
 /** Linear gain of a reduction of d dB. */
 inline float reductionToGain (float d) noexcept { return fastExp2 (-d * 0.1660964f); }
 
+/** gainComputer with its per-setting parts worked out once: the slope, half the knee and 1 / (2 knee). */
+struct GainCurve
+{
+    float threshold = 0.0f, slope = 0.0f, halfKnee = 0.0f, inverseTwoKnee = 0.0f;
+    bool knee = false;
+
+    GainCurve() = default;
+    GainCurve (float thresholdDb, float slopeValue, float kneeDb) noexcept
+        : threshold (thresholdDb), slope (slopeValue), halfKnee (kneeDb * 0.5f),
+          inverseTwoKnee (kneeDb > 0.0f ? 1.0f / (2.0f * kneeDb) : 0.0f), knee (kneeDb > 0.0f)
+    {
+    }
+
+    float operator() (float levelDb) const noexcept { return reduction (levelDb, slope); }
+
+    /** The same curve with another slope (the stage's ratio moves with its reduction). */
+    float reduction (float levelDb, float slopeValue) const noexcept
+    {
+        const float x = levelDb - threshold;
+        const float k = x + halfKnee;
+        const float inKnee = slopeValue * k * k * inverseTwoKnee;
+        const float above = x > 0.0f ? slopeValue * x : 0.0f;
+        return knee && std::fabs (x) <= halfKnee ? inKnee : above;
+    }
+};
+
 enum class GainComputerForm
 {
     feedForward, // slope 1 - 1/R
@@ -88,15 +114,15 @@ namespace clipDetail
     {
         const Float4 inside = lessThan (abs (x), Float4 (1.0f));
         const Float4 limit = select (lessThan (x, Float4 (0.0f)), Float4 (-2.0f / 3.0f), Float4 (2.0f / 3.0f));
-        return select (inside, x - x * x * x / Float4 (3.0f), limit);
+        return select (inside, x - x * x * x * Float4 (1.0f / 3.0f), limit);
     }
 
     inline Float4 integral (Float4 x) noexcept
     {
         const Float4 ax = abs (x);
         const Float4 x2 = x * x;
-        return select (lessThan (ax, Float4 (1.0f)), x2 / Float4 (2.0f) - x2 * x2 / Float4 (12.0f),
-                       Float4 (2.0f) * ax / Float4 (3.0f) - Float4 (0.25f));
+        return select (lessThan (ax, Float4 (1.0f)), x2 * Float4 (0.5f) - x2 * x2 * Float4 (1.0f / 12.0f),
+                       ax * Float4 (2.0f / 3.0f) - Float4 (0.25f));
     }
 } // namespace clipDetail
 
@@ -119,13 +145,13 @@ inline Float4 softClipAdaa (Float4 x, ClipState& state, bool antiderivative) noe
         const Float4 sum = x + xp;
         if (inside == 3)
         {
-            out = sum / Float4 (2.0f) - (xp * xp + x * x) * sum / Float4 (12.0f);
+            out = sum * Float4 (0.5f) - (xp * xp + x * x) * sum * Float4 (1.0f / 12.0f);
         }
         else
         {
             const Float4 d = x - xp;
             const Float4 close = lessThan (abs (d), Float4 (1e-4f));
-            out = select (close, clip (sum / Float4 (2.0f)), (fx - state.previousIntegral) / select (close, one, d));
+            out = select (close, clip (sum * Float4 (0.5f)), (fx - state.previousIntegral) / select (close, one, d));
         }
     }
     state.previousInput = x;
@@ -141,7 +167,8 @@ struct DetectorHighPass
 {
     int order = 0; // 0 = off, 1, 2 or 4
     float onePole = 0.0f;
-    float g = 0.0f; // tan (pi fc / rate)
+    float g = 0.0f;                // tan (pi fc / rate)
+    float inverseDenominator[3]{}; // 1 / (g^2 + k g + 1) for k = sqrt 2, then the two fourth-order dampings
     float s[4]{};
     float floorFactor = 0.0f;
 
@@ -161,17 +188,27 @@ struct DetectorHighPass
                 return x - s[0];
             case 2:
                 floor = std::fabs (x) * floorFactor;
-                return section (x, 1.4142135f, s[0], s[1]);
+                return section (x, 1.4142135f, inverseDenominator[0], s[0], s[1]);
             default:
                 floor = std::fabs (x) * floorFactor;
-                return section (section (x, 1.8477591f, s[0], s[1]), 0.76536685f, s[2], s[3]);
+                return section (section (x, 1.8477591f, inverseDenominator[1], s[0], s[1]), 0.76536685f,
+                                inverseDenominator[2], s[2], s[3]);
         }
     }
 
-private:
-    float section (float x, float k, float& s1, float& s2) const noexcept
+    /** Sets g = tan (pi fc / rate) and the sections' denominators. */
+    void setGain (float newG) noexcept
     {
-        const float hp = (x - (g + k) * s1 - s2) / (g * g + k * g + 1.0f);
+        g = newG;
+        inverseDenominator[0] = 1.0f / (g * g + 1.4142135f * g + 1.0f);
+        inverseDenominator[1] = 1.0f / (g * g + 1.8477591f * g + 1.0f);
+        inverseDenominator[2] = 1.0f / (g * g + 0.76536685f * g + 1.0f);
+    }
+
+private:
+    float section (float x, float k, float inverse, float& s1, float& s2) const noexcept
+    {
+        const float hp = (x - (g + k) * s1 - s2) * inverse;
         const float bp = s1 + g * hp;
         s1 = bp + g * hp;
         s2 = s2 + 2.0f * g * bp;

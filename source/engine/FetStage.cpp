@@ -118,6 +118,7 @@ void FetStage::derive() noexcept
     const float c = glide[3].current;
     const float d3 = glide[2].current;
     gcThreshold = threshold + gcOffset;
+    gainCurve = GainCurve (gcThreshold, 0.0f, ratioRow.kneeDb);
     b = threshold > -100.0f ? std::pow (10.0f, threshold / 20.0f) : 0.0f;
     // A threshold at -100 dB or below silences the path instead of dividing by zero.
     invB = b > 0.0f ? 1.0f / b : 0.0f;
@@ -216,7 +217,7 @@ void FetStage::updateCoefficients()
         {
             hp.order = settings.hpfOrder == 0 ? 1 : settings.hpfOrder == 1 ? 2 : 4;
             hp.onePole = static_cast<float> (std::exp (-twoPi * detectorCornerHz / rate));
-            hp.g = static_cast<float> (std::tan (pi * detectorCornerHz / rate));
+            hp.setGain (static_cast<float> (std::tan (pi * detectorCornerHz / rate)));
             hp.floorFactor = std::pow (10.0f, -0.3f);
         }
         else

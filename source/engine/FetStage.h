@@ -95,7 +95,6 @@ private:
     void rebuildOptionFlags() noexcept;
     void seedOutputClipper() noexcept;
     void stepGlideAndRelease() noexcept;
-    float envelopeTarget (LaneDetector& lane, float target) const noexcept;
 
     // Lane-parallel coefficients (lanes 0 and 1 used).
     Float4 vSplit, vBand, vDcBlocker, vBias, vClippedBias, vNormalisation;
@@ -116,6 +115,7 @@ private:
     Glide glide[4]; // threshold, D2, D3, saturation drive c
     bool gliding = false, firstConfiguration = true;
 
+    GainCurve gainCurve;
     float gcThreshold = 0.0f, b = 0.0f, invB = 0.0f, bOverC = 0.0f, cOverB = 0.0f, clipLimit = 0.0f;
 
     float attackCoef = 0.0f, fastRelease = 0.0f, slowRelease = 0.0f, averageCoef = 0.0f, glideCoef = 0.0f;

@@ -25,23 +25,6 @@ void FetStage::stepGlideAndRelease() noexcept
         lane.releaseCoef = fastRelease + std::clamp (lane.grAverage / 10.0f, 0.0f, 1.0f) * (slowRelease - fastRelease);
 }
 
-float FetStage::envelopeTarget (LaneDetector& lane, float target) const noexcept
-{
-    if (releaseHoldLength > 0)
-    {
-        if (target >= lane.gr - 0.5f)
-        {
-            lane.releaseHold = releaseHoldLength;
-        }
-        else if (lane.releaseHold > 0)
-        {
-            --lane.releaseHold;
-            target = lane.gr;
-        }
-    }
-    return target;
-}
-
 void FetStage::process (float& left, float& right, float makeup, const float* sidechain, float hintDb) noexcept
 {
     if (--countdown <= 0)
@@ -62,13 +45,13 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
     float gains[2] = {1.0f, 1.0f};
     if (active)
     {
-        const auto form = sidechain != nullptr ? GainComputerForm::feedForward : GainComputerForm::feedback;
+        const bool feedForward = sidechain != nullptr;
         for (int i = 0; i < 2; ++i)
         {
             auto& lane = lanes[i];
             const float level = amplitudeToDb (std::max (std::fabs (detector[i]), floors[i]));
             const float r = ratio * (1.0f + 0.32f * std::min (lane.gr * 0.05f, 1.0f));
-            float target = gainComputer (level, gcThreshold, r, ratioRow.kneeDb, form);
+            float target = gainCurve.reduction (level, feedForward ? 1.0f - 1.0f / r : r - 1.0f);
 
             if (lane.gr >= 0.5f)
                 lane.quiet = 0;
@@ -82,7 +65,18 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
 
             if (lane.transientHold < 1)
             {
-                target = envelopeTarget (lane, target);
+                if (releaseHoldLength > 0)
+                {
+                    if (target >= lane.gr - 0.5f)
+                    {
+                        lane.releaseHold = releaseHoldLength;
+                    }
+                    else if (lane.releaseHold > 0)
+                    {
+                        --lane.releaseHold;
+                        target = lane.gr;
+                    }
+                }
                 const float coef = target > lane.gr ? attackCoef : lane.releaseCoef;
                 lane.gr = (lane.gr - target) * coef + target;
             }
@@ -127,7 +121,7 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
     const Float4 negLimit = Float4 (0.0f) - limit;
     const Float4 in = min (max (c, negLimit), limit);
     const Float4 inPrev = min (max (previousC, negLimit), limit);
-    const Float4 sq = oversampled ? (in * in + in * inPrev + inPrev * inPrev) / Float4 (3.0f) : in * in;
+    const Float4 sq = oversampled ? (in * in + in * inPrev + inPrev * inPrev) * Float4 (1.0f / 3.0f) : in * in;
 
     const Float4 reduction = one - g;
     const Float4 d = reduction * vD2 * vInvB;
