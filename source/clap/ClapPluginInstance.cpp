@@ -302,11 +302,12 @@ void ClapPluginInstance::deliverHostChanges()
     if (!anyChangedByHost.exchange (false))
         return;
 
-    const juce::ScopedValueSetter<bool> quiet (notifyingFromHost, true);
+    notifyingFromHost = true;
     const auto& all = processor->getParameters();
     for (int i = 0; i < all.size(); ++i)
         if (changedByHost[(std::size_t) i].exchange (false))
             all[i]->sendValueChangedMessageToListeners (all[i]->getValue());
+    notifyingFromHost = false;
 }
 
 void ClapPluginInstance::reportLatencyChange()
@@ -322,7 +323,10 @@ void ClapPluginInstance::reportLatencyChange()
 //==============================================================================
 void ClapPluginInstance::queueParameterEvent (int parameterIndex, ClapOutgoingEvents::Kind kind, float normalised)
 {
-    if (notifyingFromHost || loadingState || params == nullptr)
+    if (params == nullptr)
+        return;
+    const auto inProcess = processingThread.load() == juce::Thread::getCurrentThreadId();
+    if (!inProcess && (notifyingFromHost.load() || loadingState.load()))
         return;
     const auto* entry = params->forParameterIndex (parameterIndex);
     if (entry == nullptr)
@@ -331,9 +335,10 @@ void ClapPluginInstance::queueParameterEvent (int parameterIndex, ClapOutgoingEv
     const ClapOutgoingEvents::Item item{kind, entry->id, params->toPlain (*entry, normalised)};
 
     // The processor itself, inside process(): straight into this block's output.
-    if (currentOut != nullptr && processingThread.load() == juce::Thread::getCurrentThreadId())
+    if (inProcess)
     {
-        ClapOutgoingEvents::send (*currentOut, item, currentTime);
+        if (currentOut != nullptr)
+            ClapOutgoingEvents::send (*currentOut, item, currentTime);
         pendingDirty = true;
         requestMainThreadCallback();
         return;
@@ -526,10 +531,9 @@ bool ClapPluginInstance::loadState (const abi::InputStream* stream)
     for (auto* p : all)
         before.push_back (p->getValue());
 
-    {
-        const juce::ScopedValueSetter<bool> loading (loadingState, true);
-        processor->setStateInformation (data.getData(), (int) data.getSize());
-    }
+    loadingState = true;
+    processor->setStateInformation (data.getData(), (int) data.getSize());
+    loadingState = false;
 
     bool changed = false;
     for (int i = 0; i < all.size(); ++i)

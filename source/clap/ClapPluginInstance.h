@@ -123,7 +123,7 @@ private:
     std::atomic<juce::Thread::ThreadID> processingThread{nullptr};
     const abi::OutputEvents* currentOut = nullptr;
     std::uint32_t currentTime = 0;
-    bool notifyingFromHost = false, loadingState = false;
+    std::atomic<bool> notifyingFromHost{false}, loadingState{false}; // set on the main thread
 
     bool isMainThread() const;
     void requestMainThreadCallback();

@@ -645,3 +645,24 @@ TEST_F (ClapAdapter, JuceMessagesRunFromTheHostsRunLoop)
     EXPECT_TRUE (host->timers.empty());
 }
 } // namespace
+
+namespace
+{
+TEST (ClapAdapterRunLoop, MovesToAnotherInstancesHostWhenItsHostGoesAway)
+{
+    auto first = std::make_unique<ClapTestHost> (testEntry);
+    ClapTestHost second (testEntry);
+    ASSERT_NE (first->createPlugin (testId), nullptr);
+    ASSERT_NE (second.createPlugin (testId), nullptr);
+    EXPECT_FALSE (first->fds.empty());
+    EXPECT_TRUE (second.fds.empty()) << "one host drives the loop for the module";
+
+    first.reset();
+    EXPECT_FALSE (second.fds.empty());
+    EXPECT_FALSE (second.timers.empty());
+    bool ran = false;
+    juce::MessageManager::callAsync ([&ran] { ran = true; });
+    second.pump (50);
+    EXPECT_TRUE (ran);
+}
+} // namespace

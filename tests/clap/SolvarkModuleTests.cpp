@@ -262,3 +262,27 @@ TEST_F (SolvarkClap, LatencyFollowsOversampling)
     EXPECT_LT (latency->get (host->plugin()), at2x);
 }
 } // namespace
+
+namespace
+{
+TEST (SolvarkClapRunLoop, RunsJuceFromTheHostsLoopOrItsOwnThread)
+{
+    for (const auto offerRunLoop : {true, false})
+    {
+        SCOPED_TRACE (offerRunLoop ? "host run loop" : "private message thread");
+        ClapTestHost host (SOLVARK_CLAP_PATH);
+        ASSERT_NE (host.createPlugin (solvarkId, offerRunLoop), nullptr);
+        EXPECT_EQ (!host.fds.empty(), offerRunLoop);
+        EXPECT_EQ (!host.timers.empty(), offerRunLoop);
+        ASSERT_TRUE (host.activate (48000.0, 256));
+        juce::AudioBuffer<float> io (2, 256), sidechain (2, 256);
+        io.clear(), sidechain.clear();
+        EXPECT_EQ (host.process ({&io, &sidechain}, {&io}), abi::status::continuing);
+        host.pump (30);
+        host.deactivate();
+        host.destroyPlugin();
+        EXPECT_TRUE (host.fds.empty());
+        EXPECT_TRUE (host.timers.empty());
+    }
+}
+} // namespace
