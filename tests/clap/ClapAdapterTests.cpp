@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace
 {
@@ -515,7 +516,12 @@ TEST_F (ClapAdapter, ProcessRefusesBadCallsAndNullTransportIsFine)
     transport.tempo = 120.0;
     transport.songPosBeats = (std::int64_t) (4.5 * abi::transport::beatTimeFactor);
     EXPECT_EQ (host->process ({&small, &smallSc}, {&smallOut}, nullptr, nullptr, &transport), abi::status::continuing);
+    EXPECT_DOUBLE_EQ (processor->lastBpm.load(), 120.0);
+    EXPECT_DOUBLE_EQ (processor->lastPpq.load(), 4.5);
+    EXPECT_TRUE (processor->sawPlaying.load());
     EXPECT_EQ (host->process ({&small, &smallSc}, {&smallOut}, nullptr, nullptr, nullptr), abi::status::continuing);
+    EXPECT_DOUBLE_EQ (processor->lastBpm.load(), 0.0) << "free running: no tempo";
+    EXPECT_FALSE (processor->sawPlaying.load());
 }
 
 TEST_F (ClapAdapter, ProcessDoesNotAllocate)
@@ -664,5 +670,58 @@ TEST (ClapAdapterRunLoop, MovesToAnotherInstancesHostWhenItsHostGoesAway)
     juce::MessageManager::callAsync ([&ran] { ran = true; });
     second.pump (50);
     EXPECT_TRUE (ran);
+}
+} // namespace
+
+namespace
+{
+/** Just enough of a processor to hold parameters. */
+class ParameterHolder final : public juce::AudioProcessor
+{
+public:
+    explicit ParameterHolder (const juce::StringArray& ids)
+    {
+        for (const auto& parameterId : ids)
+            addParameter (
+                new juce::AudioParameterFloat (juce::ParameterID{parameterId, 1}, parameterId, 0.0f, 1.0f, 0.5f));
+    }
+    const juce::String getName() const override { return {}; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+TEST (ClapParameterIds, CollidingHashesTakeTheNextFreeIdInParameterOrder)
+{
+    std::map<abi::Id, juce::String> seen;
+    juce::String first, second;
+    for (int i = 0; second.isEmpty(); ++i)
+    {
+        const auto candidate = "p" + juce::String (i);
+        const auto [it, inserted] = seen.emplace (clap::ClapParameterMap::hashId (candidate), candidate);
+        if (!inserted)
+            first = it->second, second = candidate;
+    }
+
+    ParameterHolder holder ({first, second});
+    const clap::ClapParameterMap map (holder);
+    const auto hash = clap::ClapParameterMap::hashId (first);
+    EXPECT_EQ (map.atIndex (0)->id, hash);
+    EXPECT_EQ (map.atIndex (1)->id, (hash + 1) & 0x7fffffffu);
+    EXPECT_EQ (map.find (hash)->index, 0);
+    EXPECT_EQ (map.find ((hash + 1) & 0x7fffffffu)->index, 1);
+    EXPECT_LT (hash, 0x80000000u) << "never the invalid id";
 }
 } // namespace

@@ -84,6 +84,13 @@ void TestProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     largestBlock = juce::jmax (largestBlock.load(), n);
     if (isNonRealtime())
         sawNonRealtime = true;
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
+        {
+            lastBpm = position->getBpm().orFallback (0.0);
+            lastPpq = position->getPpqPosition().orFallback (-1.0);
+            sawPlaying = position->getIsPlaying();
+        }
     if (latency->get() != getLatencySamples())
         pendingLatency = latency->get();
 

@@ -52,7 +52,8 @@ public:
     std::atomic<double> preparedRate{0.0};
     std::atomic<int> preparedBlock{0}, largestBlock{0}, releases{0}, resets{0}, ccCount{0}, lastCcNumber{-1},
         lastCcValue{-1}, midiSamplePosition{-1};
-    std::atomic<bool> sawNonRealtime{false}, sawSidechain{false};
+    std::atomic<bool> sawNonRealtime{false}, sawSidechain{false}, sawPlaying{false};
+    std::atomic<double> lastBpm{0.0}, lastPpq{-1.0};
 
 private:
     std::atomic<int> pendingLatency{-1};
