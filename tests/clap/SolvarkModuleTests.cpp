@@ -2,6 +2,7 @@
 #include "clap/ClapParameterMap.h"
 #include "support/OfflineHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -246,21 +247,82 @@ TEST_F (SolvarkClap, LatencyFollowsOversampling)
 
     const auto* latency = host->ext<abi::PluginLatency> (abi::ext::latency);
     ASSERT_TRUE (host->activate (48000.0, 512));
-    const auto at2x = latency->get (host->plugin());
-    EXPECT_GT (at2x, 0u) << "2x oversampling has latency";
+    const auto lookAhead = 96u; // 2 ms at 48 kHz
+    const auto atDefaults = latency->get (host->plugin());
+    EXPECT_GT (atDefaults, lookAhead) << "2x realtime, 4x offline: look-ahead plus the 4x filters";
 
-    juce::AudioBuffer<float> io (2, 512), sidechain (2, 512);
+    // The offline choice counts too; switching it off leaves 2x, then "os" 1x leaves the look-ahead.
+    struct Step
+    {
+        const char* id;
+        double value;
+    };
+    std::uint32_t previous = atDefaults;
+    int restarts = 0;
+    for (const auto step : {Step{"osOffline", 0.0}, Step{"os", 0.0}})
+    {
+        SCOPED_TRACE (step.id);
+        juce::AudioBuffer<float> io (2, 512), sidechain (2, 512);
+        io.clear(), sidechain.clear();
+        ClapEventList events;
+        events.addParam (solvark::clap::ClapParameterMap::hashId (step.id), step.value);
+        host->process ({&io, &sidechain}, {&io}, &events);
+        host->pump (150);
+        EXPECT_EQ (host->restartRequests, ++restarts);
+        host->deactivate();
+        ASSERT_TRUE (host->activate (48000.0, 512));
+        EXPECT_EQ (host->latencyChanges, restarts);
+        const auto now = latency->get (host->plugin());
+        EXPECT_LT (now, previous);
+        previous = now;
+    }
+    EXPECT_EQ (previous, lookAhead);
+}
+
+TEST_F (SolvarkClap, LearnedControllerFromTheNotePortMovesItsParameter)
+{
+    if (!hasProductParameters())
+        GTEST_SKIP() << "processor without its parameters yet";
+
+    // A state that binds CC 20 to "amount" and sets "mix" to 50.
+    juce::XmlElement root ("SOLVARK");
+    root.setAttribute ("stateVersion", 1);
+    root.setAttribute ("presetName", "Test");
+    root.setAttribute ("presetBank", "user");
+    auto* param = root.createNewChildElement ("PARAM");
+    param->setAttribute ("id", "mix");
+    param->setAttribute ("value", 50.0);
+    auto* cc = root.createNewChildElement ("MIDI")->createNewChildElement ("CC");
+    cc->setAttribute ("cc", 20);
+    cc->setAttribute ("param", "amount");
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (root, state);
+
+    ASSERT_TRUE (host->loadState (state.getData(), state.getSize()));
+    const auto mix = solvark::clap::ClapParameterMap::hashId ("mix");
+    const auto amount = solvark::clap::ClapParameterMap::hashId ("amount");
+    EXPECT_NEAR (host->paramValue (mix), 50.0, 1.0e-6);
+    ASSERT_FALSE (host->rescans.empty());
+    EXPECT_NE (host->rescans.back() & abi::paramRescan::values, 0u);
+
+    ASSERT_TRUE (host->activate (48000.0, 256));
+    juce::AudioBuffer<float> io (2, 256), sidechain (2, 256);
     io.clear(), sidechain.clear();
     ClapEventList events;
-    events.addParam (solvark::clap::ClapParameterMap::hashId ("os"), 0.0);
+    events.addMidi (0xb3, 20, 127, 17);
     host->process ({&io, &sidechain}, {&io}, &events);
-    host->pump (150);
-    EXPECT_EQ (host->restartRequests, 1);
-    host->deactivate();
-    ASSERT_TRUE (host->activate (48000.0, 512));
-    EXPECT_EQ (host->latencyChanges, 1);
-    EXPECT_LT (latency->get (host->plugin()), at2x);
+    host->pump (150); // the processor applies captured controllers on its timer
+
+    EXPECT_NEAR (host->paramValue (amount), 10.0, 1.0e-6);
+    EXPECT_GT (host->dirtyMarks, 0);
+    ClapOutputCapture capture;
+    host->process ({&io, &sidechain}, {&io}, nullptr, &capture);
+    const auto sent =
+        std::any_of (capture.events.begin(), capture.events.end(),
+                     [amount] (const auto& e) { return e.type == abi::event::paramValue && e.id == amount; });
+    EXPECT_TRUE (sent) << "the host hears about the learned change";
 }
+
 } // namespace
 
 namespace
