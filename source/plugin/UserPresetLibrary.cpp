@@ -58,7 +58,10 @@ juce::File presetsFolder() { return tavu::settings::folder().getChildFile ("Pres
 
 juce::File presetFileFor (const juce::String& name)
 {
-    return presetsFolder().getChildFile (name + presetFileExtension);
+    // Joined as text: getChildFile takes a name that starts with '~' for a home
+    // folder and would put the file outside the presets folder.
+    return juce::File (presetsFolder().getFullPathName() + juce::File::getSeparatorString() + name +
+                       presetFileExtension);
 }
 
 bool isUserPresetFile (const juce::File& file)
