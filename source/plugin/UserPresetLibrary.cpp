@@ -74,9 +74,14 @@ juce::Array<juce::File> listUserPresetFiles()
 {
     auto files =
         presetsFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetFileExtension);
+    // Names that differ only in letter case (case-sensitive disks) get a fixed
+    // order too, so list positions do not depend on the directory's order.
     std::sort (files.begin(), files.end(),
                [] (const juce::File& a, const juce::File& b)
-               { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
+               {
+                   const auto order = a.getFileName().compareNatural (b.getFileName(), false);
+                   return order != 0 ? order < 0 : a.getFileName().compare (b.getFileName()) < 0;
+               });
     return files;
 }
 

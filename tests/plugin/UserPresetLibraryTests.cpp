@@ -54,11 +54,11 @@ TEST_F (UserPresets, FolderAndFiles)
 
 TEST_F (UserPresets, ListingIsNaturalIgnoringCase)
 {
-    for (auto* name : {"b10", "B2", "a", "Mix 1"})
+    for (auto* name : {"b10", "mix 1", "B2", "a", "Mix 1"})
         save (name);
     solvark::presetsFolder().getChildFile ("notes.txt").replaceWithText ("x");
     solvark::presetsFolder().getChildFile ("folder.solvark").createDirectory();
-    EXPECT_EQ (listedNames(), StringArray ({"a", "B2", "b10", "Mix 1"}));
+    EXPECT_EQ (listedNames(), StringArray ({"a", "B2", "b10", "Mix 1", "mix 1"}));
 }
 
 TEST_F (UserPresets, SaveCodes)
