@@ -23,7 +23,7 @@ namespace
 
     void replaceUserKey (const juce::String& oldName, const juce::String& newKey)
     {
-        for (auto* list : {"favourites", "recentPresets"})
+        for (auto* list : {tavu::settings::keys::favourites, tavu::settings::keys::recentPresets})
             replaceInSettingsList (list, presetKey (true, oldName), newKey);
     }
 
