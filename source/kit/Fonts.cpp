@@ -44,6 +44,7 @@ juce::Typeface::Ptr typeface (int style) { return typefaces()[(size_t) style]; }
 
 juce::Font font (int style, float height, float tracking)
 {
+    jassert (style >= 0 && style < 7);
     const auto& face = typefaces()[(size_t) style];
     auto options = (face != nullptr ? juce::FontOptions (face) : juce::FontOptions()).withPointHeight (height);
 

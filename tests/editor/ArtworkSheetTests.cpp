@@ -1,7 +1,9 @@
 #include "PanelCompositor.h"
 #include "editor/PanelLayout.h"
+#include "editor/UiResources.h"
 
 #include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
@@ -34,6 +36,17 @@ TEST (ArtworkSheets, WholePanelInBothLooks)
         active.needleDb = -10.0f;
         writePng (composePanel (active, density), "panel_other" + suffix);
     }
+
+    // Close-ups at 3x, where flaws show.
+    const auto detail = composePanel ({}, 3);
+    const std::pair<const char*, juce::Rectangle<int>> areas[] = {
+        {"detail_keys_3x.png", {20, 20, 290, 240}},
+        {"detail_amount_3x.png", {320, 40, 250, 240}},
+        {"detail_small_3x.png", {540, 30, 220, 250}},
+        {"detail_meter_3x.png", {740, 20, 220, 270}},
+    };
+    for (const auto& [name, area] : areas)
+        writePng (detail.getClippedImage (area * 3), name);
 
     PanelLook lowest;
     lowest.knobFrames = {{"amount", 0}, {"snap", 0}, {"output", 0}, {"mix", 0}};
@@ -91,6 +104,16 @@ TEST (ArtworkSheets, EveryPartInBothFrames)
     }
 
     place (solvark::testing::partFrame ("needle", "png", 0, 1));
+
+    // The maker's logo on the palette's background.
+    const auto logo = solvark::ui::findUiResource ("tavu-horizontal-reversed.svg");
+    const auto drawable = juce::Drawable::createFromImageData (logo.data, (size_t) logo.size);
+    ASSERT_NE (drawable, nullptr);
+    const juce::Rectangle<float> logoArea (900.0f, 440.0f, 425.0f, 102.4f);
+    g.setColour (juce::Colour (0xff172036));
+    g.fillRect (logoArea.expanded (8.0f));
+    drawable->drawWithin (g, logoArea, juce::RectanglePlacement::centred, 1.0f);
+
     writePng (sheet, "parts_1x.png");
     EXPECT_TRUE (sheetFolder.getChildFile ("parts_1x.png").existsAsFile());
 }

@@ -37,10 +37,13 @@ namespace
                 const auto facing = std::cos (theta - lightAngle);
                 const auto rn = r / R;
 
-                // Black anodised skirt, a cone falling away from the cap.
-                auto skirt = scaled (juce::Colour (0xff1c2029), 0.95f + 0.55f * facing * smoothStep (0.7f, 1.0f, rn));
-                const auto rim = smoothStep (0.955f, 1.0f, rn);
-                skirt = skirt.interpolatedWith (scaled (juce::Colour (0xff3a4150), 1.0f + 0.6f * facing), rim * 0.6f);
+                // Black anodised skirt: a cone falling away from the cap, with a sheen towards the light.
+                const auto slope = smoothStep (grooveRadius, 1.0f, rn);
+                const auto sheen = std::pow (juce::jmax (0.0f, facing), 3.0f);
+                auto skirt =
+                    scaled (juce::Colour (0xff1d2129), 0.85f + 0.35f * facing + 1.1f * sheen * (1.0f - slope * 0.5f));
+                const auto rim = smoothStep (0.95f, 0.99f, rn);
+                skirt = skirt.interpolatedWith (scaled (juce::Colour (0xff59606e), 0.8f + 0.7f * facing), rim * 0.7f);
 
                 // Spun aluminium top with the bow-tie highlight along the light's axis.
                 const auto along = std::pow (std::cos (theta - lightAngle), 2.0f);
@@ -79,9 +82,9 @@ namespace
             const auto from = c + dir * (R * knurlRadius);
             const auto to = c + dir * (R * 0.985f);
 
-            g.setColour (juce::Colours::black.withAlpha (0.45f));
+            g.setColour (juce::Colours::black.withAlpha (0.55f));
             g.drawLine ({from + side, to + side}, ribWidth * 0.6f);
-            g.setColour (juce::Colours::white.withAlpha (0.05f + 0.22f * juce::jmax (0.0f, facing)));
+            g.setColour (juce::Colours::white.withAlpha (0.07f + 0.3f * juce::jmax (0.0f, facing)));
             g.drawLine ({from - side, to - side}, ribWidth * 0.5f);
         }
 
@@ -126,7 +129,7 @@ juce::Image renderShadow (const Part& knob, int density)
     const auto R = knob.radius;
     const auto c = axis (knob) - knob.shadowBox.getPosition().toFloat();
     const auto contact = c + juce::Point<float> (0.5f, 0.9f);
-    const auto soft = c + juce::Point<float> (2.0f + 0.10f * R, 3.0f + 0.16f * R);
+    const auto soft = c + juce::Point<float> (2.5f + 0.12f * R, 3.5f + 0.18f * R);
     juce::Image image (juce::Image::ARGB, knob.shadowBox.getWidth() * density, knob.shadowBox.getHeight() * density,
                        true);
 
@@ -135,7 +138,7 @@ juce::Image renderShadow (const Part& knob, int density)
                  {
                      const juce::Point<float> p (x / d, y / d);
                      const auto a1 = 0.55f * softDisc (p.getDistanceFrom (contact), R + 0.6f, 2.2f + R * 0.03f);
-                     const auto a2 = 0.42f * softDisc (p.getDistanceFrom (soft), R * 1.0f, R * 0.55f + 4.0f);
+                     const auto a2 = 0.55f * softDisc (p.getDistanceFrom (soft), R * 1.0f, R * 0.5f + 4.0f);
                      const auto alpha = 1.0f - (1.0f - a1) * (1.0f - a2);
                      return juce::Colour (0xff03050a).withAlpha (alpha);
                  });

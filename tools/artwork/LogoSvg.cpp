@@ -82,7 +82,7 @@ juce::String makerLogoSvg()
         << "  <path fill=\"#F4F1EA\" fill-rule=\"evenodd\" d=\"" << pathData (mark) << "\"/>\n"
         << "  <path fill=\"#F4F1EA\" d=\"" << pathData (bars) << "\"/>\n"
         << "  <path fill=\"#F4F1EA\" d=\"" << pathData (name) << "\"/>\n"
-        << "  <path fill=\"#F4F1EA\" fill-opacity=\"0.72\" d=\"" << pathData (dsp) << "\"/>\n"
+        << "  <path fill=\"#F4F1EA\" d=\"" << pathData (dsp) << "\"/>\n"
         << "</svg>\n";
     return svg;
 }

@@ -432,7 +432,7 @@ namespace
         // Unlit, only the room light reaches the face.
         if (!lit)
         {
-            g.setColour (juce::Colour (0xff1c1a1e).withAlpha (0.62f));
+            g.setColour (juce::Colour (0xff17161b).withAlpha (0.7f));
             g.fillRect (face);
         }
 
@@ -499,11 +499,11 @@ void paintBase (juce::Graphics& g, const PanelGeometry& geo)
 
     // Maker and model block.
     g.setColour (amber);
-    g.fillRect (40.0f, 38.0f, 4.0f, 34.0f);
-    engrave (g, "TAVU DSP", label (30.0f, 0.06f, tavu::condensedBlack), {52.0f, 34.0f, 220.0f, 30.0f}, ink,
+    g.fillRect (40.0f, 52.0f, 4.0f, 34.0f);
+    engrave (g, "TAVU DSP", label (30.0f, 0.06f, tavu::condensedBlack), {52.0f, 48.0f, 220.0f, 30.0f}, ink,
              juce::Justification::centredLeft);
     engrave (g, "STEREO FET CHARACTER COMPRESSOR", label (9.5f, 0.24f, tavu::condensedSemiBold),
-             {52.0f, 62.0f, 240.0f, 12.0f}, inkMuted, juce::Justification::centredLeft);
+             {52.0f, 76.0f, 240.0f, 12.0f}, inkMuted, juce::Justification::centredLeft);
 
     // Mode section.
     engrave (g, "MODE", label (11.0f, 0.2f), {44.0f, 126.0f, 60.0f, 12.0f}, ink, juce::Justification::centredLeft);
@@ -528,7 +528,7 @@ void paintBase (juce::Graphics& g, const PanelGeometry& geo)
                  juce::Rectangle<float> (16.0f, 11.0f).withCentre (polar (ac, 89.0f, knobs::frameAngle (i, 11))),
                  inkMuted);
 
-    engrave (g, "AMOUNT", label (13.0f, 0.24f), juce::Rectangle<float> (120.0f, 14.0f).withCentre ({ac.x, 262.0f}),
+    engrave (g, "AMOUNT", label (13.0f, 0.24f), juce::Rectangle<float> (120.0f, 14.0f).withCentre ({ac.x, 248.0f}),
              ink);
 
     for (const auto* name : {"snap", "output", "mix"})
@@ -553,7 +553,7 @@ void paintBase (juce::Graphics& g, const PanelGeometry& geo)
     const auto sw = juce::Point<float> (870.0f, 210.0f);
     engrave (g, "ON", label (8.5f, 0.15f), juce::Rectangle<float> (30.0f, 10.0f).withCentre ({sw.x, sw.y - 36.0f}),
              inkMuted);
-    engrave (g, "OFF", label (8.5f, 0.15f), juce::Rectangle<float> (30.0f, 10.0f).withCentre ({sw.x, sw.y + 37.0f}),
+    engrave (g, "OFF", label (8.5f, 0.15f), juce::Rectangle<float> (30.0f, 10.0f).withCentre ({sw.x, sw.y + 35.5f}),
              inkMuted);
     engrave (g, "POWER", label (11.0f, 0.2f),
              juce::Rectangle<float> (60.0f, 12.0f).withCentre ({(sw.x + 16.0f + power.getRight()) * 0.5f, sw.y}), ink);

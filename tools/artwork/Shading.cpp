@@ -41,9 +41,11 @@ juce::Image brushedPanel (int width, int height, int density)
         {
             const auto fx = ((float) x + 0.5f) / (float) w;
             // Broad light falling from the top left, a little darker towards the far corner.
-            const auto light = 1.13f - 0.16f * fx - 0.22f * fy + 0.05f * (1.0f - std::abs (fx - 0.3f));
+            const auto cx = fx - 0.45f;
+            const auto cy = fy - 0.4f;
+            const auto light = 1.16f - 0.16f * fx - 0.24f * fy - 0.22f * (cx * cx * 0.8f + cy * cy);
             const auto grain =
-                row[(size_t) x] * 0.11f + rowTone + hashNoise ((std::uint32_t) x, (std::uint32_t) y, 5u) * 0.006f;
+                row[(size_t) x] * 0.16f + rowTone + hashNoise ((std::uint32_t) x, (std::uint32_t) y, 5u) * 0.005f;
             data.setPixelColour (x, y, scaled (paint, light + grain));
         }
     }
