@@ -347,14 +347,21 @@ namespace
         const auto box = part.box.toFloat();
         const auto face = geo.face;
 
-        // Bezel.
+        // Satin metal bezel, lit from the top left, with a dark lip around the window.
         juce::Path bezel;
         bezel.addRoundedRectangle (box.reduced (0.5f), 5.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a5366), box.getX(), box.getY(),
-                                                 juce::Colour (0xff10131a), box.getRight(), box.getBottom(), false));
+        juce::ColourGradient frame (juce::Colour (0xffb4bac6), box.getX(), box.getY(), juce::Colour (0xff262a33),
+                                    box.getRight(), box.getBottom(), false);
+        frame.addColour (0.3, juce::Colour (0xff7a8190));
+        frame.addColour (0.7, juce::Colour (0xff434955));
+        g.setGradientFill (frame);
         g.fillPath (bezel);
-        g.setColour (juce::Colours::white.withAlpha (0.18f));
-        g.drawRoundedRectangle (box.reduced (1.0f), 4.5f, 0.8f);
+        g.setColour (juce::Colours::white.withAlpha (0.35f));
+        g.drawRoundedRectangle (box.reduced (1.0f), 4.5f, 0.6f);
+        const auto lip = face.expanded (1.6f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff07080b), lip.getX(), lip.getY(),
+                                                 juce::Colour (0xff3a3f4a), lip.getRight(), lip.getBottom(), false));
+        g.fillRoundedRectangle (lip, 2.0f);
 
         // Paper, warmly lit from lamps behind the scale.
         const auto glowCentre = juce::Point<float> (geo.pivot.x, face.getBottom() - 10.0f);
@@ -496,6 +503,11 @@ void paintBase (juce::Graphics& g, const PanelGeometry& geo)
 
     groove (g, {300.0f, 26.0f, 300.0f, 274.0f});
     groove (g, {742.0f, 26.0f, 742.0f, 274.0f});
+
+    // The meter housing stands proud of the panel.
+    juce::Path housing;
+    housing.addRoundedRectangle (geo.part ("vu").box.toFloat().reduced (0.5f), 5.0f);
+    softShadow (g, housing, {1.6f, 2.6f}, 2.5f, 0.8f);
 
     // Maker and model block.
     g.setColour (amber);
