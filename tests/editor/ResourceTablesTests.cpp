@@ -100,6 +100,12 @@ TEST (UiTable, LookupEdgeCases)
     EXPECT_EQ (BinaryData::getNamedResourceOriginalFilename ("tavu-horizontal-reversed.svg"), nullptr);
     EXPECT_EQ (solvark::ui::findUiResource ("Bg_1x.jpg").data, nullptr);
 
+    int modeSize = 0;
+    const auto* mode = BinaryData::getNamedResource ("mode3_2x_jpg", modeSize);
+    const auto byName = solvark::ui::findUiResource ("mode3_2x.jpg");
+    EXPECT_EQ (byName.data, mode);
+    EXPECT_EQ (byName.size, modeSize);
+
     // Hash lookup: "bg" and "c" followed by 'g' - 31 share a hash, so the text is never compared.
     int bgSize = 0, twinSize = 0;
     const auto* bg = BinaryData::getNamedResource ("bg_1x_jpg", bgSize);

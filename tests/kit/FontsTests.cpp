@@ -85,6 +85,9 @@ TEST (Fonts, TrackingIsInUnitsOfThePointHeight)
     EXPECT_FLOAT_EQ (f.getHeightInPoints(), 11.5f);
     EXPECT_NEAR (f.getExtraKerningFactor() * f.getHeight(), 11.5f * 0.12f, 1.0e-4f);
 
+    EXPECT_EQ (tavu::font (4, 12.0f, 0.0f).getExtraKerningFactor(), 0.0f);
+    EXPECT_EQ (tavu::font (4, 12.0f, 0.0f).getTypefacePtr(), tavu::typeface (4));
+
     const auto plain = tavu::font (2, 11.5f, 0.0f);
     EXPECT_EQ (plain.getExtraKerningFactor(), 0.0f);
     EXPECT_FLOAT_EQ (plain.getHeight(), f.getHeight());
