@@ -323,7 +323,7 @@ namespace
 
         // The bat lever, thicker towards its tip, which is nearer to the eye.
         const auto dir = on ? -1.0f : 1.0f;
-        const auto tip = c + juce::Point<float> (0.0f, dir * 24.0f);
+        const auto tip = c + juce::Point<float> (0.0f, dir * 21.5f);
         juce::Path lever;
         lever.startNewSubPath (c.x - 2.6f, c.y);
         lever.lineTo (c.x + 2.6f, c.y);
@@ -563,9 +563,9 @@ void paintBase (juce::Graphics& g, const PanelGeometry& geo)
     // Power.
     const auto power = geo.part ("power").box.toFloat();
     const auto sw = juce::Point<float> (870.0f, 210.0f);
-    engrave (g, "ON", label (8.5f, 0.15f), juce::Rectangle<float> (30.0f, 10.0f).withCentre ({sw.x, sw.y - 36.0f}),
+    engrave (g, "ON", label (8.5f, 0.15f), juce::Rectangle<float> (30.0f, 10.0f).withCentre ({sw.x, sw.y - 36.5f}),
              inkMuted);
-    engrave (g, "OFF", label (8.5f, 0.15f), juce::Rectangle<float> (30.0f, 10.0f).withCentre ({sw.x, sw.y + 35.5f}),
+    engrave (g, "OFF", label (8.5f, 0.15f), juce::Rectangle<float> (30.0f, 10.0f).withCentre ({sw.x, sw.y + 36.5f}),
              inkMuted);
     engrave (g, "POWER", label (11.0f, 0.2f),
              juce::Rectangle<float> (60.0f, 12.0f).withCentre ({(sw.x + 16.0f + power.getRight()) * 0.5f, sw.y}), ink);
