@@ -1,5 +1,6 @@
 #include "KnobPainter.h"
 #include "LogoSvg.h"
+#include "MeterPainter.h"
 #include "PanelGeometry.h"
 #include "PanelPainter.h"
 #include "Shading.h"
@@ -78,7 +79,7 @@ juce::Image renderNeedle (const PanelGeometry& geo, int density)
     juce::Image image (juce::Image::ARGB, box.getWidth() * density, box.getHeight() * density, true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale ((float) density));
-    artwork::panel::paintNeedle (g, {(float) box.getWidth(), (float) box.getHeight()},
+    artwork::meter::paintNeedle (g, {(float) box.getWidth(), (float) box.getHeight()},
                                  geo.pivot.y - (float) box.getY());
     return image;
 }

@@ -13,6 +13,4 @@ void paintBase (juce::Graphics& g, const PanelGeometry& geometry);
 */
 void paintPart (juce::Graphics& g, const PanelGeometry& geometry, const Part& part, bool otherLook);
 
-/** The upright needle filling the needle box, in needle-image units (0, 0) to (w, h). */
-void paintNeedle (juce::Graphics& g, juce::Rectangle<float> area, float pivotY);
 } // namespace artwork::panel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/Fonts.h"
+
 #include <cmath>
 #include <cstdint>
 #include <juce_graphics/juce_graphics.h>
@@ -50,5 +52,22 @@ juce::Image brushedPanel (int width, int height, int density);
 inline float softDisc (float distance, float radius, float feather)
 {
     return 1.0f - smoothStep (radius - feather * 0.5f, radius + feather * 0.5f, distance);
+}
+
+/** Panel print colours. */
+inline const juce::Colour ink{0xffd5d8df};
+inline const juce::Colour inkMuted{0xff9aa3b8};
+inline const juce::Colour amber{0xffe4a43c};
+inline const juce::Colour amberLight{0xfff5deae};
+
+/** The engraving face: Barlow Condensed Bold unless told otherwise. */
+inline juce::Font label (float height, float tracking = 0.12f, int style = tavu::condensedBold)
+{
+    return tavu::font (style, height, tracking);
+}
+
+inline juce::Point<float> polar (juce::Point<float> c, float radius, float angle)
+{
+    return c + juce::Point<float> (std::sin (angle), -std::cos (angle)) * radius;
 }
 } // namespace artwork
