@@ -56,6 +56,7 @@ TEST_F (SettingsTest, ListsDropBlankLinesAndAcceptAnyLineEnd)
         {"F:One\r\nU:Two\r\n", {"F:One", "U:Two"}},
         {"\n\nF:One\n\n\nU:Two\n", {"F:One", "U:Two"}},
         {"F:One\rU:Two\r\r", {"F:One", "U:Two"}},
+        {"F:One\n   \n\t\r\n U:Two ", {"F:One", " U:Two "}},
         {"", {}},
     };
     for (const auto& [stored, expected] : cases)
