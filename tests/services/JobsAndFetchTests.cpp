@@ -61,6 +61,12 @@ TEST (HttpFetch, AnswersTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ (httpFetch (juce::URL (server.url (c.path)), {}, c.timeoutMs), juce::String (c.expected)) << c.path;
+
+    // A stream that reports no status at all (status 0) is read.
+    const auto local = juce::File::createTempFile ("json");
+    ASSERT_TRUE (local.replaceWithText ("{\"a\":3}"));
+    EXPECT_EQ (httpFetch (juce::URL (local), {}, 5000), "{\"a\":3}");
+    local.deleteFile();
 }
 
 TEST (HttpFetch, SendsUserAgentAndJsonBodyOnlyWithABody)

@@ -340,6 +340,30 @@ TEST_F (UpdateCheckerTest, ManualRequestDroppedWhileBusyIsAnsweredByTheRunningCh
     gate = nullptr;
 }
 
+TEST_F (UpdateCheckerTest, LinkClosedWhileItsCheckRunsHearsNothing)
+{
+    answerWith (manifest ("1.0.2", true));
+    juce::WaitableEvent release;
+    gate = &release;
+
+    int closedCalls = 0;
+    auto closing = std::make_unique<EditorLink>();
+    closing->stateChanged = [&closedCalls] { ++closedCalls; };
+    closing->showUpdate = [&closedCalls] (const UpdateInfo&) { ++closedCalls; };
+    closing->checkNow();
+    EXPECT_TRUE (waitFor ([this] { return fetchCount() == 1; }));
+    closing.reset();
+
+    EditorLink staying;
+    int stayingCalls = 0;
+    staying.stateChanged = [&stayingCalls] { ++stayingCalls; };
+    release.signal();
+    EXPECT_TRUE (waitFor ([&stayingCalls] { return stayingCalls > 0 && !isJobRunning (0); }));
+    EXPECT_EQ (closedCalls, 0);
+    EXPECT_EQ (checker.state.load(), 2);
+    gate = nullptr;
+}
+
 TEST_F (UpdateCheckerTest, CriticalUpdateIsAnnouncedByOneLinkOnly)
 {
     answerWith (manifest ("1.0.2", true));
