@@ -82,6 +82,7 @@ TEST_F (LogTest, ThreeRotationsKeepThreeFiles)
 TEST_F (LogTest, UnusableLogFolderLosesTheLineSilently)
 {
     // A file where the folder should be.
+    ASSERT_TRUE (tavu::logFolder().getParentDirectory().createDirectory());
     ASSERT_TRUE (tavu::logFolder().replaceWithText ("not a folder"));
     tavu::log ("lost");
     EXPECT_EQ (tavu::logFolder().loadFileAsString(), "not a folder");
