@@ -21,6 +21,15 @@ int jobThreadCount()
     return count;
 }
 
+/** True once no job thread is left. JUCE threads are detached, so the system
+    thread may outlive its stopped juce::Thread by a moment. */
+bool noJobThreadLeft()
+{
+    for (int tries = 0; tries < 1000 && jobThreadCount() > 0; ++tries)
+        juce::Thread::sleep (5);
+    return jobThreadCount() == 0;
+}
+
 /** Starts a task in the slot, retrying while the slot's last thread is still ending. */
 void runWhenFree (int slot, std::function<void()> task)
 {
@@ -148,7 +157,7 @@ TEST (Jobs, OnlyTheLastInstanceShutdownStopsTheThreads)
     shutdownOnlineWorkers();
     EXPECT_EQ (instanceCount.load(), 0);
     EXPECT_TRUE (finished.load()) << "shutdown waits for the running task";
-    EXPECT_EQ (jobThreadCount(), 0);
+    EXPECT_TRUE (noJobThreadLeft());
 
     // A new instance starts a fresh thread in slot 0.
     ++instanceCount;
@@ -156,6 +165,6 @@ TEST (Jobs, OnlyTheLastInstanceShutdownStopsTheThreads)
     EXPECT_TRUE (runJob (0, [&] { done.signal(); }));
     EXPECT_TRUE (done.wait (10000));
     shutdownOnlineWorkers();
-    EXPECT_EQ (jobThreadCount(), 0);
+    EXPECT_TRUE (noJobThreadLeft());
 }
 } // namespace
