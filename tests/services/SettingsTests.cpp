@@ -101,6 +101,23 @@ TEST_F (SettingsTest, JuceShutdownDeletesTheObjectAndLaterUseReloads)
     EXPECT_TRUE (tavu::settings::file()->getBoolValue (keys::tooltips, false));
 }
 
+TEST_F (SettingsTest, FailedSaveKeepsTheValueAndTheNextChangeSavesIt)
+{
+    // A file where the settings folder should be.
+    const auto folder = tavu::settings::folder();
+    ASSERT_TRUE (folder.getParentDirectory().createDirectory());
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    tavu::settings::store (keys::tooltips, false);
+    EXPECT_FALSE (tavu::settings::file()->getBoolValue (keys::tooltips, true));
+    EXPECT_FALSE (tavu::settings::defaultFile().exists());
+
+    ASSERT_TRUE (folder.deleteFile());
+    tavu::settings::store (keys::checkForUpdates, false);
+    EXPECT_TRUE (fileText().contains ("name=\"tooltips\" val=\"0\"")) << fileText();
+    EXPECT_TRUE (fileText().contains ("name=\"checkForUpdates\" val=\"0\"")) << fileText();
+}
+
 TEST_F (SettingsTest, KeysAreCaseSensitive)
 {
     tavu::settings::store ("Tooltips", false);
