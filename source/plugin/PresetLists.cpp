@@ -7,26 +7,21 @@ namespace solvark
 {
 namespace
 {
-    const char* const favouritesKey = "favourites";
-    const char* const recentKey = "recentPresets";
-    const char* const hiddenKey = "hiddenPresets";
-    const char* const showHiddenKey = "showHiddenPresets";
+    namespace keys = tavu::settings::keys;
+    const char* const favouritesKey = keys::favourites;
+    const char* const recentKey = keys::recentPresets;
+    const char* const hiddenKey = keys::hiddenPresets;
+    const char* const showHiddenKey = keys::showHiddenPresets;
     constexpr int maxRecent = 10;
 } // namespace
 
 juce::String presetKey (bool isUser, const juce::String& name) { return (isUser ? "U:" : "F:") + name; }
 
-juce::StringArray readSettingsList (const juce::String& settingsKey)
-{
-    juce::StringArray entries;
-    entries.addLines (tavu::settings::file()->getValue (settingsKey));
-    entries.removeEmptyStrings (true);
-    return entries;
-}
+juce::StringArray readSettingsList (const juce::String& settingsKey) { return tavu::settings::readList (settingsKey); }
 
 void writeSettingsList (const juce::String& settingsKey, const juce::StringArray& entries)
 {
-    tavu::settings::store (settingsKey, entries.joinIntoString ("\n"));
+    tavu::settings::storeList (settingsKey, entries);
 }
 
 void setFavourites (const juce::StringArray& keys)
