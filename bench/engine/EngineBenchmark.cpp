@@ -1,0 +1,106 @@
+#include "engine/CompressorEngine.h"
+#include "engine/Voicing.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+/** Kick and snare bursts on a 120 bpm grid, with a little noise: several dB of reduction. */
+juce::AudioBuffer<float> makeDrums (int numSamples)
+{
+    juce::AudioBuffer<float> out (2, numSamples);
+    juce::Random random (99);
+    const int beat = static_cast<int> (sampleRate * 0.25);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const int inBeat = i % beat;
+        const double t = inBeat / sampleRate;
+        const bool kick = (i / beat) % 2 == 0;
+        const double env = std::exp (-t * (kick ? 14.0 : 30.0));
+        const double body = kick ? std::sin (2.0 * 3.141592653589793 * (50.0 + 60.0 * std::exp (-t * 40.0)) * t) : 0.0;
+        const double noise = random.nextFloat() * 2.0 - 1.0;
+        const auto v = static_cast<float> (0.8 * env * (kick ? 0.85 * body + 0.15 * noise : 0.7 * noise));
+        out.setSample (0, i, v);
+        out.setSample (1, i, v * 0.9f);
+    }
+    return out;
+}
+
+solvark::EngineParams drumParams (int oversampling, int offline)
+{
+    const auto v = solvark::computeVoicing ({2, 5.0f, 0.5f, false, 0}); // DRUMS, amount 5
+    solvark::EngineParams p;
+    p.stage.attack = v.attack;
+    p.stage.release = v.release;
+    p.stage.ratioCode = v.ratioCode;
+    p.stage.revision = v.revision;
+    p.stage.shapeA = v.shapeA;
+    p.stage.shapeB = v.shapeB;
+    p.stage.hpfHz = v.hpfHz;
+    p.driveDb = v.driveDb;
+    p.makeupDb = v.makeupDb;
+    p.lookaheadMs = v.lookaheadMs;
+    p.lookaheadAlways = true;
+    p.oversampling = oversampling;
+    p.offlineOversampling = offline;
+    return p;
+}
+
+/** args: realtime oversampling, offline oversampling, non-realtime flag. */
+void processEngine (benchmark::State& state)
+{
+    const auto p = drumParams (static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
+    const bool nonRealtime = state.range (2) != 0;
+    solvark::CompressorEngine engine;
+    engine.prepare (sampleRate, blockSize, p, nonRealtime);
+
+    const int seconds = 2;
+    const auto source = makeDrums (static_cast<int> (sampleRate) * seconds);
+    juce::AudioBuffer<float> block (2, blockSize);
+    int position = 0;
+    float reduction = 0.0f;
+    for (auto _ : state)
+    {
+        block.copyFrom (0, 0, source, 0, position, blockSize);
+        block.copyFrom (1, 0, source, 1, position, blockSize);
+        engine.setParameters (p, nonRealtime);
+        reduction = std::max (reduction, engine.process (block, 2));
+        benchmark::DoNotOptimize (block.getReadPointer (0));
+        position = (position + blockSize) % (source.getNumSamples() - blockSize);
+    }
+    const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
+    state.counters["audio_s"] = audioSeconds;
+    state.counters["max_GR_dB"] = reduction;
+    // Real-time factor and CPU time per second of audio follow from the time per block:
+    // factor = (512 / 48000 s) / (time per block).
+    state.counters["x_realtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+} // namespace
+
+BENCHMARK (processEngine)
+    ->Name ("CompressorEngine/1x")
+    ->Args ({0, 0, 0})
+    ->Unit (benchmark::kMicrosecond)
+    ->MinTime (1.0);
+BENCHMARK (processEngine)
+    ->Name ("CompressorEngine/2x")
+    ->Args ({1, 0, 0})
+    ->Unit (benchmark::kMicrosecond)
+    ->MinTime (1.0);
+BENCHMARK (processEngine)
+    ->Name ("CompressorEngine/4x")
+    ->Args ({2, 0, 0})
+    ->Unit (benchmark::kMicrosecond)
+    ->MinTime (1.0);
+BENCHMARK (processEngine)
+    ->Name ("CompressorEngine/8x_offline")
+    ->Args ({1, 3, 1})
+    ->Unit (benchmark::kMicrosecond)
+    ->MinTime (1.0);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,238 @@
+#include "engine/CompressorEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace solvark
+{
+namespace
+{
+    const float softClipKnee = std::pow (10.0f, 0.75f);
+    const float softClipCeiling = std::pow (10.0f, 1.05f);
+
+    constexpr float pi = 3.14159265358979f;
+
+    float clampUnit (float x) noexcept { return x >= 0.0f ? (x <= 1.0f ? x : 1.0f) : 0.0f; }
+
+    float dbToGain (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
+
+    float driveTarget (const EngineParams& p) noexcept
+    {
+        const int rev = std::clamp (p.stage.revision, 0, 3);
+        return dbToGain (p.driveDb - 24.0f + RevisionTable[(size_t) rev].driveOffsetDb);
+    }
+
+    /** A multiplicative ramp cannot start or end at 0: such a change jumps instead. */
+    void setGainTarget (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative>& value,
+                        float target) noexcept
+    {
+        if (target > 0.0f && value.getCurrentValue() > 0.0f)
+            value.setTargetValue (target);
+        else if (!exactlyEqual (target, value.getTargetValue()) || !exactlyEqual (target, value.getCurrentValue()))
+            value.setCurrentAndTargetValue (target);
+    }
+
+    int samplesFor (double rate, double seconds) noexcept
+    {
+        return std::max (1, static_cast<int> (std::round (rate * seconds)));
+    }
+
+    bool structuralChange (const FetStageParams& a, const FetStageParams& b) noexcept
+    {
+        return a.revision != b.revision || a.ratioCode != b.ratioCode || a.hpfOrder != b.hpfOrder;
+    }
+} // namespace
+
+float softClip (float x) noexcept
+{
+    const float magnitude = std::fabs (x);
+    if (magnitude <= softClipKnee)
+        return x;
+    const float range = softClipCeiling - softClipKnee;
+    return std::copysign (softClipKnee + range * std::tanh ((magnitude - softClipKnee) / range), x);
+}
+
+CompressorEngine::CompressorEngine() = default;
+CompressorEngine::~CompressorEngine() = default;
+
+void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, const EngineParams& params,
+                                bool nonRealtime)
+{
+    settings = params;
+    sampleRate = newSampleRate;
+    maxBlock = std::max (maximumBlockSize, 1);
+
+    for (int i = 1; i <= 3; ++i)
+    {
+        for (auto* set : {&mainOversamplers, &sidechainOversamplers})
+        {
+            auto os = std::make_unique<Oversampler> (2);
+            os->clearOversamplingStages();
+            for (int j = 0; j < i; ++j)
+                os->addOversamplingStage (Oversampler::filterHalfBandPolyphaseIIR, j == 0 ? 0.06f : 0.12f,
+                                          -70.0f + 8.0f * (float) j, j == 0 ? 0.075f : 0.15f,
+                                          -60.0f + 8.0f * (float) j);
+            os->setUsingIntegerLatency (true);
+            os->initProcessing ((size_t) maxBlock);
+            (*set)[(size_t) i - 1] = std::move (os);
+        }
+    }
+
+    // The 20 ms ramps take the single-precision 0.02 (959 steps at 48 kHz), the delta ramp the exact one.
+    const int twentyMs = static_cast<int> (std::floor (sampleRate * static_cast<double> (0.02f)));
+    driveGain.reset (twentyMs);
+    wetMix.reset (twentyMs);
+    deltaAmount.reset (static_cast<int> (std::floor (sampleRate * 0.02)));
+    hintEnable.reset (static_cast<int> (std::floor (sampleRate * 0.03)));
+
+    dryCopy.setSize (2, maxBlock, false, false, true);
+    sidechainCopy.setSize (2, maxBlock, false, false, true);
+    wetPadRing.setSize (2, delayRingSize, false, false, true);
+    dryDelayRing.setSize (2, delayRingSize, false, false, true);
+    lookaheadRing.setSize (2, lookaheadRingSize, false, false, true);
+    wetPadRing.clear();
+    dryDelayRing.clear();
+    lookaheadRing.clear();
+    hints.assign ((size_t) maxBlock, 0.0f);
+    lookaheadWrite = wetPadWrite = dryDelayWrite = 0;
+    holdCounter = 0;
+    heldReduction = 0.0f;
+    hintRelease = static_cast<float> (std::exp (-1.0 / (sampleRate * 0.06)));
+
+    deltaAmount.setCurrentAndTargetValue (params.delta ? 1.0f : 0.0f);
+    hintEnable.setCurrentAndTargetValue (params.lookaheadMs > 0.0f ? 1.0f : 0.0f);
+    crossFadeCounter = 0;
+    pendingIndex = pendingDelay = -1;
+    fadeInCounter = fadeOutCounter = 0;
+
+    osIndex = -1;
+    setParameters (params, nonRealtime);
+
+    driveGain.setCurrentAndTargetValue (driveTarget (params));
+    wetMix.setCurrentAndTargetValue (clampUnit (params.mix));
+}
+
+int CompressorEngine::oversamplerLatency (int index) const noexcept
+{
+    if (index <= 0 || mainOversamplers[(size_t) index - 1] == nullptr)
+        return 0;
+    return static_cast<int> (std::round (mainOversamplers[(size_t) index - 1]->getLatencyInSamples()));
+}
+
+void CompressorEngine::setParameters (const EngineParams& newParams, bool nonRealtime)
+{
+    EngineParams params = newParams;
+    if (hasSettings)
+    {
+        if (crossFadeCounter != 0)
+        {
+            // A structural change waits for the running cross-fade; the next block picks it up.
+            params.stage.revision = settings.stage.revision;
+            params.stage.ratioCode = settings.stage.ratioCode;
+            params.stage.hpfOrder = settings.stage.hpfOrder;
+        }
+        if (structuralChange (params.stage, settings.stage))
+        {
+            previous = current;
+            crossFadeCounter = -1;
+        }
+    }
+    hasSettings = true;
+    settings = params;
+    nonRealtimeFlag = nonRealtime;
+
+    setGainTarget (driveGain, driveTarget (params));
+    setGainTarget (makeupGain, dbToGain (params.makeupDb));
+    wetMix.setTargetValue (clampUnit (params.mix));
+    deltaAmount.setTargetValue (params.delta ? 1.0f : 0.0f);
+
+    current.configure (params.stage);
+
+    int delay = 0, hold = 0;
+    if (params.lookaheadMs > 0.0f || params.lookaheadAlways)
+    {
+        delay = static_cast<int> (std::round (sampleRate * 0.002));
+        const int p = static_cast<int> (std::round (params.lookaheadMs * 0.001 * sampleRate));
+        hold = p >= 1 ? std::min (delay, p) : 1;
+    }
+    hintEnable.setTargetValue (params.lookaheadMs > 0.0f ? 1.0f : 0.0f);
+
+    const int realtimeIndex = std::clamp (params.oversampling, 0, 2);
+    const int offlineIndex =
+        params.offlineOversampling > 0 ? std::clamp (params.offlineOversampling, 1, 3) : realtimeIndex;
+    const int use = nonRealtime && params.offlineOversampling > 0 ? offlineIndex : realtimeIndex;
+
+    const int maxLatency = std::max (oversamplerLatency (realtimeIndex), oversamplerLatency (offlineIndex));
+    targetWetPad = std::clamp (maxLatency - oversamplerLatency (use), 0, delayRingSize - 1);
+    latency = delay + maxLatency;
+
+    const bool pending = pendingIndex >= 0 || pendingDelay >= 0;
+    if (osIndex >= 0 && (use != osIndex || delay != lookaheadDelay))
+    {
+        if (!pending)
+            fadeOutLength = fadeOutCounter = samplesFor (sampleRate, 0.02);
+        pendingIndex = use;
+        pendingDelay = delay;
+        pendingHold = hold;
+    }
+    else
+    {
+        if (pending)
+        {
+            // Rise back from wherever the cancelled fade-out had got to.
+            fadeInLength = fadeOutLength;
+            fadeInCounter = fadeOutLength - fadeOutCounter;
+        }
+        pendingIndex = pendingDelay = -1;
+        fadeOutCounter = 0;
+        wetPad = targetWetPad;
+        lookaheadDelay = delay;
+        holdLength = hold;
+        dryDelay = latency;
+        setOversampling (use);
+    }
+}
+
+void CompressorEngine::setOversampling (int index)
+{
+    if (index == osIndex)
+        return;
+    if (osIndex >= 0)
+        fadeInLength = fadeInCounter = samplesFor (sampleRate, 0.03);
+    osIndex = index;
+    crossFadeCounter = 0;
+
+    const double factor = static_cast<double> (1 << index);
+    current.setSampleRate (sampleRate * factor);
+    current.updateCoefficients();
+    current.reset();
+    current.setOversampled (index > 0);
+
+    makeupGain.reset (static_cast<int> (std::floor (sampleRate * factor * static_cast<double> (0.02f))));
+
+    if (index > 0)
+    {
+        if (auto& os = mainOversamplers[(size_t) index - 1])
+            os->reset();
+        if (auto& os = sidechainOversamplers[(size_t) index - 1])
+            os->reset();
+    }
+}
+
+void CompressorEngine::applyPendingSwitch()
+{
+    const bool indexChanged = pendingIndex >= 0 && pendingIndex != osIndex;
+    if (pendingDelay >= 0)
+    {
+        holdLength = pendingHold;
+        lookaheadDelay = pendingDelay;
+    }
+    wetPad = targetWetPad;
+    dryDelay = latency;
+    if (pendingIndex >= 0)
+        setOversampling (pendingIndex);
+    if (!indexChanged)
+        fadeInLength = fadeInCounter = samplesFor (sampleRate, 0.02);
+    pendingIndex = pendingDelay = -1;
+}
+} // namespace solvark

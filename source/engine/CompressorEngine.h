@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/EngineParams.h"
+#include "engine/FetStage.h"
+
+#include <array>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+#include <memory>
+#include <vector>
+
+namespace solvark
+{
+/** The output soft clipper: unchanged up to +15 dBFS, never above +21 dBFS. */
+float softClip (float x) noexcept;
+
+/** The whole signal path: drive, 2 ms look-ahead, oversampled FET stage with settings
+    cross-fades, latency-aligned dry/wet mix, delta and soft clip, for at most two channels.
+
+    Latency: the reported figure is the look-ahead delay plus the larger of the realtime and
+    offline oversampling latencies, so it does not change when the host starts an offline render;
+    the wet path of the smaller-latency choice is padded to match.
+
+    Threads: prepare, setParameters and process run on whatever thread the host uses for them,
+    never concurrently. Only prepare allocates. */
+class CompressorEngine
+{
+public:
+    CompressorEngine();
+    ~CompressorEngine();
+
+    /** (Re)builds oversamplers and buffers, resets the signal state and applies the settings at
+        once, at the oversampling that `nonRealtime` selects, so an offline render starts at the
+        rate it keeps. May throw std::bad_alloc. */
+    void prepare (double sampleRate, int maximumBlockSize, const EngineParams& params, bool nonRealtime);
+
+    /** Called before every block. Afterwards getLatencySamples() holds the latency to report. */
+    void setParameters (const EngineParams& params, bool nonRealtime);
+
+    /** Processes up to two channels of `buffer` in place; returns the block's largest gain
+        reduction in dB. `sidechain` is null when the host gives none. */
+    float process (juce::AudioBuffer<float>& buffer, int numChannels,
+                   const juce::AudioBuffer<float>* sidechain = nullptr);
+
+    int getLatencySamples() const noexcept { return latency; }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getMaximumBlockSize() const noexcept { return maxBlock; }
+    /** 0 = 1x, 1 = 2x, 2 = 4x, 3 = 8x; -1 before preparation. */
+    int getOversamplingIndex() const noexcept { return osIndex; }
+    int getWetPad() const noexcept { return wetPad; }
+    int getLookaheadDelay() const noexcept { return lookaheadDelay; }
+    bool isCrossFading() const noexcept { return crossFadeCounter != 0; }
+    bool isSwitchPending() const noexcept { return pendingIndex >= 0 || pendingDelay >= 0; }
+    const FetStage& getStage() const noexcept { return current; }
+    const EngineParams& getParameters() const noexcept { return settings; }
+
+    CompressorEngine (const CompressorEngine&) = delete;
+    CompressorEngine& operator= (const CompressorEngine&) = delete;
+
+private:
+    using Oversampler = juce::dsp::Oversampling<float>;
+
+    void setOversampling (int index);
+    void applyPendingSwitch();
+    void processStereo (juce::dsp::AudioBlock<float>& block, int channels,
+                        const juce::dsp::AudioBlock<float>* sidechainBlock);
+    void runLookahead (float* const* channelData, int start, int length, int channels);
+    void mixOutput (float* const* channelData, int start, int length, int channels);
+    int oversamplerLatency (int index) const noexcept;
+
+    double sampleRate = 48000.0;
+    int maxBlock = 512;
+    EngineParams settings;
+    bool nonRealtimeFlag = false;
+    int osIndex = -1;
+    int latency = 0, wetPad = 0;
+
+    FetStage current, previous;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> driveGain{1.0f}, makeupGain{1.0f};
+    juce::SmoothedValue<float> wetMix{1.0f}, deltaAmount{0.0f}, hintEnable{0.0f};
+
+    bool hasSettings = false;
+    int crossFadeCounter = 0, crossFadeLength = 1;
+
+    int pendingIndex = -1, pendingDelay = -1, pendingHold = 0, targetWetPad = 0, dryDelay = 0;
+    int fadeInCounter = 0, fadeInLength = 1, fadeOutCounter = 0, fadeOutLength = 1;
+
+    std::array<std::unique_ptr<Oversampler>, 3> mainOversamplers, sidechainOversamplers;
+
+    static constexpr int lookaheadRingSize = 4096;
+    static constexpr int delayRingSize = 2048;
+    juce::AudioBuffer<float> lookaheadRing;
+    int lookaheadWrite = 0, lookaheadDelay = 0, holdLength = 0, holdCounter = 0;
+    float heldReduction = 0.0f, hintRelease = 0.0f;
+    std::vector<float> hints;
+
+    juce::AudioBuffer<float> dryCopy, sidechainCopy;
+    juce::AudioBuffer<float> wetPadRing, dryDelayRing;
+    int wetPadWrite = 0, dryDelayWrite = 0;
+
+    float meter = 0.0f;
+    bool sidechainInUse = false;
+};
+} // namespace solvark

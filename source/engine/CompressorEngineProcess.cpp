@@ -1,0 +1,258 @@
+#include "engine/CompressorEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace solvark
+{
+namespace
+{
+    constexpr float pi = 3.14159265358979f;
+}
+
+float CompressorEngine::process (juce::AudioBuffer<float>& buffer, int numChannels,
+                                 const juce::AudioBuffer<float>* sidechain)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int channels = std::min (buffer.getNumChannels(), numChannels);
+    const int k = std::min (channels, 2);
+    const int n = buffer.getNumSamples();
+    if (channels <= 0 || n <= 0)
+        return 0.0f;
+
+    sidechainInUse = settings.externalSidechain && sidechain != nullptr && sidechain->getNumChannels() >= 1 &&
+                     sidechain->getNumSamples() >= n;
+    meter = 0.0f;
+
+    for (int start = 0; start < n;)
+    {
+        const int len = std::min (n - start, maxBlock);
+
+        if ((pendingIndex >= 0 || pendingDelay >= 0) && fadeOutCounter <= 0)
+            applyPendingSwitch();
+
+        const bool cleared = buffer.hasBeenCleared();
+        for (int c = 0; c < k; ++c)
+        {
+            if (cleared)
+                dryCopy.clear (c, 0, len);
+            else
+                dryCopy.copyFrom (c, 0, buffer, c, start, len);
+        }
+
+        auto* const* channelData = buffer.getArrayOfWritePointers();
+        for (int i = 0; i < len; ++i)
+        {
+            const float d = driveGain.getNextValue();
+            for (int c = 0; c < k; ++c)
+                channelData[c][start + i] *= d;
+        }
+
+        runLookahead (channelData, start, len, k);
+
+        juce::dsp::AudioBlock<float> sidechainBlock;
+        if (sidechainInUse)
+        {
+            const bool scCleared = sidechain->hasBeenCleared();
+            for (int c = 0; c < 2; ++c)
+            {
+                const int source = std::min (c, sidechain->getNumChannels() - 1);
+                if (scCleared)
+                    sidechainCopy.clear (c, 0, len);
+                else
+                    sidechainCopy.copyFrom (c, 0, *sidechain, source, start, len);
+            }
+            sidechainBlock = juce::dsp::AudioBlock<float> (sidechainCopy).getSubBlock (0, (size_t) len);
+            if (osIndex > 0 && sidechainOversamplers[(size_t) osIndex - 1] != nullptr)
+                sidechainBlock = sidechainOversamplers[(size_t) osIndex - 1]->processSamplesUp (sidechainBlock);
+        }
+        const auto* scBlock = sidechainInUse ? &sidechainBlock : nullptr;
+
+        juce::dsp::AudioBlock<float> view (channelData, (size_t) k, (size_t) start, (size_t) len);
+        if (osIndex > 0 && mainOversamplers[(size_t) osIndex - 1] != nullptr)
+        {
+            auto& os = *mainOversamplers[(size_t) osIndex - 1];
+            auto up = os.processSamplesUp (view);
+            processStereo (up, k, scBlock);
+            os.processSamplesDown (view);
+        }
+        else
+        {
+            processStereo (view, k, scBlock);
+        }
+
+        mixOutput (channelData, start, len, k);
+        start += len;
+    }
+    return meter;
+}
+
+void CompressorEngine::runLookahead (float* const* channelData, int start, int len, int channels)
+{
+    constexpr int mask = lookaheadRingSize - 1;
+    const int delay = lookaheadDelay;
+    if (delay < 1)
+    {
+        for (int i = 0; i < len; ++i)
+        {
+            for (int c = 0; c < channels; ++c)
+                lookaheadRing.setSample (c, lookaheadWrite, channelData[c][start + i]);
+            lookaheadWrite = (lookaheadWrite + 1) & mask;
+        }
+        hintEnable.skip (len);
+        return;
+    }
+
+    const bool active = current.isActive();
+    const GainCurve curve (current.getThreshold(), 1.0f - 1.0f / current.getRatio(), current.getKnee());
+    auto* const* ring = lookaheadRing.getArrayOfWritePointers();
+
+    for (int i = 0; i < len; ++i)
+    {
+        float peak = 0.0f;
+        for (int c = 0; c < channels; ++c)
+        {
+            float& sample = channelData[c][start + i];
+            ring[c][lookaheadWrite] = sample;
+            peak = std::max (peak, std::fabs (ring[c][(lookaheadWrite - delay + holdLength) & mask]));
+            sample = ring[c][(lookaheadWrite - delay) & mask];
+        }
+        lookaheadWrite = (lookaheadWrite + 1) & mask;
+
+        const float level = std::max (amplitudeToDb (peak), -120.0f);
+        const float hint = active ? curve (level) : 0.0f;
+        if (hint >= heldReduction)
+        {
+            heldReduction = hint;
+            holdCounter = holdLength;
+        }
+        else if (holdCounter < 1)
+        {
+            heldReduction = (heldReduction - hint) * hintRelease + hint;
+        }
+        else
+        {
+            --holdCounter;
+        }
+        hints[(size_t) i] = hintEnable.getNextValue() * heldReduction;
+    }
+}
+
+void CompressorEngine::processStereo (juce::dsp::AudioBlock<float>& block, int channels,
+                                      const juce::dsp::AudioBlock<float>* sidechainBlock)
+{
+    const int shift = std::max (osIndex, 0);
+    if (crossFadeCounter == -1)
+    {
+        crossFadeLength = std::max (1, static_cast<int> (std::round (sampleRate * 0.02 * (1 << shift))));
+        crossFadeCounter = crossFadeLength;
+    }
+
+    const int m = static_cast<int> (block.getNumSamples());
+    float* left = block.getChannelPointer (0);
+    float* right = channels > 1 ? block.getChannelPointer (1) : nullptr;
+    const float* scLeft = sidechainBlock != nullptr ? sidechainBlock->getChannelPointer (0) : nullptr;
+    const float* scRight = sidechainBlock != nullptr ? sidechainBlock->getChannelPointer (1) : nullptr;
+    const bool useHints = lookaheadDelay >= 1;
+
+    for (int i = 0; i < m; ++i)
+    {
+        const float hint = useHints ? hints[(size_t) (i >> shift)] : 0.0f;
+        float l = left[i];
+        float r = right != nullptr ? right[i] : l;
+        const float makeup = makeupGain.getNextValue();
+        float pair[2];
+        const float* sc = nullptr;
+        if (scLeft != nullptr)
+        {
+            pair[0] = scLeft[i];
+            pair[1] = scRight[i];
+            sc = pair;
+        }
+        const float l0 = l, r0 = r;
+
+        current.process (l, r, makeup, sc, hint);
+        meter = std::max (meter, std::max (hint, current.getGainReduction()));
+
+        if (crossFadeCounter > 0)
+        {
+            float pl = l0, pr = r0;
+            previous.process (pl, pr, makeup, sc, hint);
+            const float w = 1.0f - static_cast<float> (crossFadeCounter) / static_cast<float> (crossFadeLength);
+            l = pl + (l - pl) * w;
+            r = pr + (r - pr) * w;
+            --crossFadeCounter;
+        }
+
+        left[i] = l;
+        if (right != nullptr)
+            right[i] = r;
+    }
+}
+
+void CompressorEngine::mixOutput (float* const* channelData, int start, int len, int channels)
+{
+    constexpr int mask = delayRingSize - 1;
+    float inverseGain = 0.0f;
+    if (settings.delta || deltaAmount.isSmoothing() || deltaAmount.getCurrentValue() > 0.0f)
+    {
+        const float staticGain = std::pow (10.0f, settings.makeupDb / 20.0f) * driveGain.getCurrentValue();
+        inverseGain = staticGain > 0.0f ? 1.0f / staticGain : 0.0f;
+    }
+
+    auto* const* wetRing = wetPadRing.getArrayOfWritePointers();
+    auto* const* dryRing = dryDelayRing.getArrayOfWritePointers();
+    const int pad = wetPad;
+    const int dryOffset = std::min (dryDelay, mask);
+
+    for (int i = 0; i < len; ++i)
+    {
+        const float v = wetMix.getNextValue();
+        const float o = deltaAmount.getNextValue();
+        const bool dryOnly = v <= 0.0f && !wetMix.isSmoothing();
+
+        for (int c = 0; c < channels; ++c)
+        {
+            float wet = channelData[c][start + i];
+            if (pad > 0)
+            {
+                wetRing[c][wetPadWrite] = wet;
+                wet = wetRing[c][(wetPadWrite - pad) & mask];
+            }
+            dryRing[c][dryDelayWrite] = dryCopy.getSample (c, i);
+            const float dry = dryRing[c][(dryDelayWrite - dryOffset) & mask];
+
+            float out = dryOnly ? dry : dry + (wet - dry) * v;
+            if (o > 0.0f)
+                out = out + ((dry - wet * inverseGain) - out) * o;
+            channelData[c][start + i] = softClip (out);
+        }
+        wetPadWrite = (wetPadWrite + 1) & mask;
+        dryDelayWrite = (dryDelayWrite + 1) & mask;
+
+        const bool pending = pendingIndex >= 0 || pendingDelay >= 0;
+        float fade = 1.0f;
+        if (!pending && fadeInCounter > 0)
+        {
+            fade =
+                0.5f -
+                0.5f * std::cos ((1.0f - static_cast<float> (fadeInCounter) / static_cast<float> (fadeInLength)) * pi);
+            --fadeInCounter;
+        }
+        else if (pending)
+        {
+            fade =
+                0.5f - 0.5f * std::cos (static_cast<float> (fadeOutCounter) * pi / static_cast<float> (fadeOutLength));
+            if (fadeOutCounter > 0)
+                --fadeOutCounter;
+        }
+        else
+        {
+            continue;
+        }
+        for (int c = 0; c < channels; ++c)
+            channelData[c][start + i] *= fade;
+    }
+}
+} // namespace solvark

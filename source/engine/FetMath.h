@@ -1,0 +1,218 @@
+#pragma once
+
+#include "engine/Float4.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace solvark
+{
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfloat-equal"
+#endif
+/** Deliberate exact comparison (a NaN never equals anything). */
+constexpr bool exactlyEqual (float a, float b) noexcept { return a == b; }
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+/** log2 from the exponent and a cubic in the mantissa; x must be above 0. */
+inline float fastLog2 (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    const auto e = static_cast<float> (static_cast<int> ((bits >> 23) & 0xffu) - 127);
+    bits = (bits & 0x007fffffu) | 0x3f800000u;
+    float m;
+    std::memcpy (&m, &bits, sizeof (m));
+    return ((0.15824871f * m - 1.051875f) * m + 3.0478833f) * m + e - 2.1542463f;
+}
+
+/** 2^x from a cubic in the fraction and the exponent bits; 0 below -126 (and for NaN). */
+inline float fastExp2 (float x) noexcept
+{
+    if (!(x >= -126.0f))
+        return 0.0f;
+    if (x > 127.0f)
+        x = 127.0f;
+    auto i = static_cast<int> (x);
+    if (x < static_cast<float> (i))
+        --i;
+    const float f = x - static_cast<float> (i);
+    const auto bits = static_cast<std::uint32_t> (i + 127) << 23;
+    float scale;
+    std::memcpy (&scale, &bits, sizeof (scale));
+    return (((0.07944154f * f + 0.22741236f) * f + 0.6931472f) * f + 1.0f) * scale;
+}
+
+/** Level in dB of an amplitude. */
+inline float amplitudeToDb (float a) noexcept { return 6.0206f * fastLog2 (a + 1e-9f); }
+
+/** Linear gain of a reduction of d dB. */
+inline float reductionToGain (float d) noexcept { return fastExp2 (-d * 0.1660964f); }
+
+/** gainComputer with its per-setting parts worked out once: the slope, half the knee and 1 / (2 knee). */
+struct GainCurve
+{
+    float threshold = 0.0f, slope = 0.0f, halfKnee = 0.0f, inverseTwoKnee = 0.0f;
+    bool knee = false;
+
+    GainCurve() = default;
+    GainCurve (float thresholdDb, float slopeValue, float kneeDb) noexcept
+        : threshold (thresholdDb), slope (slopeValue), halfKnee (kneeDb * 0.5f),
+          inverseTwoKnee (kneeDb > 0.0f ? 1.0f / (2.0f * kneeDb) : 0.0f), knee (kneeDb > 0.0f)
+    {
+    }
+
+    float operator() (float levelDb) const noexcept { return reduction (levelDb, slope); }
+
+    /** The same curve with another slope (the stage's ratio moves with its reduction). */
+    float reduction (float levelDb, float slopeValue) const noexcept
+    {
+        const float x = levelDb - threshold;
+        const float k = x + halfKnee;
+        const float inKnee = slopeValue * k * k * inverseTwoKnee;
+        const float above = x > 0.0f ? slopeValue * x : 0.0f;
+        return knee && std::fabs (x) <= halfKnee ? inKnee : above;
+    }
+};
+
+enum class GainComputerForm
+{
+    feedForward, // slope 1 - 1/R
+    feedback     // slope R - 1: the detector sees the already reduced signal
+};
+
+/** Gain reduction in dB (0 or more) for a level, threshold, ratio and knee width. */
+inline float gainComputer (float levelDb, float thresholdDb, float ratio, float kneeDb,
+                           GainComputerForm form = GainComputerForm::feedForward) noexcept
+{
+    if (!(ratio > 1.0f))
+        return 0.0f;
+    const float slope = form == GainComputerForm::feedback ? ratio - 1.0f : 1.0f - 1.0f / ratio;
+    const float x = levelDb - thresholdDb;
+    if (kneeDb > 0.0f && std::fabs (x) <= kneeDb * 0.5f)
+    {
+        const float k = x + kneeDb * 0.5f;
+        return slope * k * k / (2.0f * kneeDb);
+    }
+    return x > 0.0f ? slope * x : 0.0f;
+}
+
+/** Previous input and its antiderivative, per lane. */
+struct ClipState
+{
+    Float4 previousInput;
+    Float4 previousIntegral;
+};
+
+namespace clipDetail
+{
+    inline Float4 clip (Float4 x) noexcept
+    {
+        const Float4 inside = lessThan (abs (x), Float4 (1.0f));
+        const Float4 limit = select (lessThan (x, Float4 (0.0f)), Float4 (-2.0f / 3.0f), Float4 (2.0f / 3.0f));
+        return select (inside, x - x * x * x * Float4 (1.0f / 3.0f), limit);
+    }
+
+    inline Float4 integral (Float4 x) noexcept
+    {
+        const Float4 ax = abs (x);
+        const Float4 x2 = x * x;
+        return select (lessThan (ax, Float4 (1.0f)), x2 * Float4 (0.5f) - x2 * x2 * Float4 (1.0f / 12.0f),
+                       ax * Float4 (2.0f / 3.0f) - Float4 (0.25f));
+    }
+} // namespace clipDetail
+
+/** Cubic soft clipper on lanes 0 and 1; the antiderivative mode suppresses aliasing when the
+    signal runs oversampled. Both modes keep the state, so the mode may change between samples. */
+inline Float4 softClipAdaa (Float4 x, ClipState& state, bool antiderivative) noexcept
+{
+    using namespace clipDetail;
+    const Float4 xp = state.previousInput;
+    const Float4 fx = integral (x);
+    Float4 out;
+    if (!antiderivative)
+    {
+        out = clip (x);
+    }
+    else
+    {
+        const Float4 one (1.0f);
+        const int inside = laneBits (lessThan (abs (x), one)) & laneBits (lessThan (abs (xp), one)) & 3;
+        const Float4 sum = x + xp;
+        if (inside == 3)
+        {
+            out = sum * Float4 (0.5f) - (xp * xp + x * x) * sum * Float4 (1.0f / 12.0f);
+        }
+        else
+        {
+            const Float4 d = x - xp;
+            const Float4 close = lessThan (abs (d), Float4 (1e-4f));
+            out = select (close, clip (sum * Float4 (0.5f)), (fx - state.previousIntegral) / select (close, one, d));
+        }
+    }
+    state.previousInput = x;
+    state.previousIntegral = fx;
+    return out;
+}
+
+/** Antiderivative of the clipper, per lane (for seeding a clipper's state). */
+inline Float4 softClipIntegral (Float4 x) noexcept { return clipDetail::integral (x); }
+
+/** The detector's high-pass: off, one-pole, or one or two zero-delay state-variable sections. */
+struct DetectorHighPass
+{
+    int order = 0; // 0 = off, 1, 2 or 4
+    float onePole = 0.0f;
+    float g = 0.0f;                // tan (pi fc / rate)
+    float inverseDenominator[3]{}; // 1 / (g^2 + k g + 1) for k = sqrt 2, then the two fourth-order dampings
+    float s[4]{};
+    float floorFactor = 0.0f;
+
+    void clear() noexcept { s[0] = s[1] = s[2] = s[3] = 0.0f; }
+
+    /** Returns the filtered sample; `floor` receives the level floor (0 when off). */
+    float process (float x, float& floor) noexcept
+    {
+        switch (order)
+        {
+            case 0:
+                floor = 0.0f;
+                return x;
+            case 1:
+                s[0] = (s[0] - x) * onePole + x;
+                floor = std::fabs (x) * floorFactor;
+                return x - s[0];
+            case 2:
+                floor = std::fabs (x) * floorFactor;
+                return section (x, 1.4142135f, inverseDenominator[0], s[0], s[1]);
+            default:
+                floor = std::fabs (x) * floorFactor;
+                return section (section (x, 1.8477591f, inverseDenominator[1], s[0], s[1]), 0.76536685f,
+                                inverseDenominator[2], s[2], s[3]);
+        }
+    }
+
+    /** Sets g = tan (pi fc / rate) and the sections' denominators. */
+    void setGain (float newG) noexcept
+    {
+        g = newG;
+        inverseDenominator[0] = 1.0f / (g * g + 1.4142135f * g + 1.0f);
+        inverseDenominator[1] = 1.0f / (g * g + 1.8477591f * g + 1.0f);
+        inverseDenominator[2] = 1.0f / (g * g + 0.76536685f * g + 1.0f);
+    }
+
+private:
+    float section (float x, float k, float inverse, float& s1, float& s2) const noexcept
+    {
+        const float hp = (x - (g + k) * s1 - s2) * inverse;
+        const float bp = s1 + g * hp;
+        s1 = bp + g * hp;
+        s2 = s2 + 2.0f * g * bp;
+        return hp;
+    }
+};
+} // namespace solvark

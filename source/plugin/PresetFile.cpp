@@ -1,0 +1,108 @@
+#include "plugin/PresetFile.h"
+
+#include "plugin/PresetParameters.h"
+
+namespace solvark
+{
+namespace
+{
+    const char* const rootTag = "SOLVARKPRESET";
+    const char* const nameAttribute = "presetName";
+    const char* const categoryAttribute = "presetCategory";
+    const char* const tagsAttribute = "presetTags";
+    const char* const descriptionAttribute = "presetDescription";
+
+    bool isInformationAttribute (const juce::String& name)
+    {
+        return name == nameAttribute || name == categoryAttribute || name == tagsAttribute ||
+               name == descriptionAttribute;
+    }
+
+    bool looksNumeric (const juce::String& text)
+    {
+        return text.isNotEmpty() && text.containsOnly ("0123456789.-+eE") && text.containsAnyOf ("0123456789");
+    }
+
+    bool isReservedDeviceName (const juce::String& name)
+    {
+        static const juce::StringArray reserved{"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                                "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                                "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+        return reserved.contains (name, true);
+    }
+} // namespace
+
+juce::String sanitisePresetName (const juce::String& text)
+{
+    auto name = juce::File::createLegalFileName (text.trim()).trim();
+    while (name.endsWithChar ('.'))
+        name = name.dropLastCharacters (1).trimEnd();
+    return isReservedDeviceName (name) ? juce::String() : name;
+}
+
+juce::StringArray parseTags (const juce::String& text)
+{
+    juce::StringArray pieces;
+    pieces.addTokens (text, ",;", "\"");
+
+    juce::StringArray tags;
+    for (const auto& piece : pieces)
+    {
+        const auto tag = piece.trim().trimCharactersAtStart ("#").trim().toLowerCase();
+        if (tag.isNotEmpty() && !tags.contains (tag, false))
+            tags.add (tag);
+    }
+    return tags;
+}
+
+bool writePresetFile (const juce::File& file, const PresetRecord& record)
+{
+    juce::XmlElement element (rootTag);
+
+    for (const auto& entry : record.values)
+    {
+        const auto name = entry.name.toString();
+        if (isExcludedFromPresets (name) || isInformationAttribute (name))
+            continue;
+        element.setAttribute (entry.name, static_cast<double> (entry.value));
+    }
+
+    const auto category = record.meta.category.trim();
+    element.setAttribute (nameAttribute, record.name.trim());
+    element.setAttribute (categoryAttribute, category.isEmpty() ? juce::String ("User") : category);
+    element.setAttribute (tagsAttribute, record.meta.tags.joinIntoString (", "));
+    element.setAttribute (descriptionAttribute, record.meta.description.trim());
+
+    return element.writeTo (file);
+}
+
+std::optional<PresetRecord> readPresetFile (const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return std::nullopt;
+
+    const auto element = juce::XmlDocument::parse (file);
+    if (element == nullptr || !element->getTagName().equalsIgnoreCase (rootTag))
+        return std::nullopt;
+
+    PresetRecord record;
+    record.name = element->getStringAttribute (nameAttribute, file.getFileNameWithoutExtension());
+
+    const auto category = element->getStringAttribute (categoryAttribute, "User").trim();
+    record.meta.category = category.isEmpty() ? juce::String ("User") : category;
+    record.meta.tags = parseTags (element->getStringAttribute (tagsAttribute));
+    record.meta.description = element->getStringAttribute (descriptionAttribute).trim();
+
+    for (int i = 0; i < element->getNumAttributes(); ++i)
+    {
+        const auto name = element->getAttributeName (i);
+        if (isInformationAttribute (name))
+            continue;
+        const auto value = element->getAttributeValue (i).trim();
+        if (looksNumeric (value))
+            record.values.set (juce::Identifier (name), value.getDoubleValue());
+    }
+
+    return record;
+}
+} // namespace solvark

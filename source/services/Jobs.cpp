@@ -1,0 +1,82 @@
+#include "services/Jobs.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+
+namespace tavu::online
+{
+std::atomic<int> instanceCount{0};
+
+namespace
+{
+    std::mutex jobMutex;
+    std::array<std::unique_ptr<Job>, 3> slots;
+} // namespace
+
+Job::Job (std::function<void()> taskToRun)
+    : juce::Thread (juce::String ("SOLVARK") + " online"), task (std::move (taskToRun))
+{
+}
+
+Job::~Job()
+{
+    // Slots only delete ended threads; this covers a thread left at module unload.
+    stopThread (6000);
+    task = nullptr;
+}
+
+void Job::run()
+{
+    if (task)
+        task();
+}
+
+bool runJob (int slot, std::function<void()> task)
+{
+    if (slot < 0 || slot >= (int) slots.size())
+        return false;
+
+    const std::lock_guard<std::mutex> guard (jobMutex);
+    auto& current = slots[(size_t) slot];
+
+    if (current != nullptr && current->isThreadRunning())
+        return false;
+
+    if (current != nullptr)
+        current->stopThread (100);
+
+    current = std::make_unique<Job> (std::move (task));
+    return current->startThread();
+}
+
+bool isJobRunning (int slot)
+{
+    if (slot < 0 || slot >= (int) slots.size())
+        return false;
+
+    const std::lock_guard<std::mutex> guard (jobMutex);
+    const auto& job = slots[(size_t) slot];
+    return job != nullptr && job->isThreadRunning();
+}
+
+void shutdownOnlineWorkers() noexcept
+{
+    if (instanceCount.fetch_sub (1) != 1)
+        return;
+
+    try
+    {
+        const std::lock_guard<std::mutex> guard (jobMutex);
+        for (auto& job : slots)
+        {
+            if (job != nullptr)
+                job->stopThread (6000);
+            job.reset();
+        }
+    }
+    catch (...)
+    {
+    }
+}
+} // namespace tavu::online

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace tavu::settings
+{
+/** Keys of settings.xml; callers read them with the defaults named beside each. */
+namespace keys
+{
+    inline constexpr const char* favourites = "favourites";               // list, empty
+    inline constexpr const char* recentPresets = "recentPresets";         // list, empty
+    inline constexpr const char* hiddenPresets = "hiddenPresets";         // list, empty
+    inline constexpr const char* showHiddenPresets = "showHiddenPresets"; // bool, false
+    inline constexpr const char* tooltips = "tooltips";                   // bool, true
+    inline constexpr const char* checkForUpdates = "checkForUpdates";     // bool, true
+    inline constexpr const char* lastUpdateCheck = "lastUpdateCheck";     // ms since 1970 UTC, "0"
+    inline constexpr const char* updateUrl = "updateUrl";                 // address; never written
+    inline constexpr const char* criticalShownPrefix = "criticalShown_";  // + version, bool, false
+} // namespace keys
+
+/** Guards creation and deletion of the settings object (not its values). */
+extern juce::CriticalSection lock;
+
+/** A fresh copy of the options of settings.xml. */
+juce::PropertiesFile::Options options();
+
+/** Where settings.xml lives. On Linux this is the per-user application-data
+    folder (XDG config) plus the options' folder name, rather than JUCE's
+    default of the home folder, so the layout matches the other platforms. */
+juce::File defaultFile();
+
+/** The settings folder: the parent of settings.xml. It also holds "Presets" and "logs". */
+juce::File folder();
+
+/** The module-wide settings object, never null. Loaded from disk on the first
+    call of the module (from any thread) and shared by every instance of the
+    module; deleted at JUCE shutdown, after which the next call loads it again. */
+juce::PropertiesFile* file();
+
+/** Deletes the settings object now (saving pending changes); the next file()
+    call reloads from disk. JUCE shutdown does this; tests use it to reload. */
+void release();
+
+/** Sets a value and saves the file before returning. */
+void store (const juce::String& key, const juce::var& value);
+
+/** Saves the settings object if it has unsaved changes, under its own lock. */
+void saveIfNeeded();
+
+/** A list setting split at line breaks (LF, CR or CR LF), without empty entries. */
+juce::StringArray readList (const juce::String& key);
+
+/** Stores a list setting (entries joined with "\n") and saves the file. */
+void storeList (const juce::String& key, const juce::StringArray& entries);
+} // namespace tavu::settings

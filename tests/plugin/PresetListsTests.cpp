@@ -1,0 +1,130 @@
+#include "plugin/PresetLists.h"
+#include "services/Settings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using juce::StringArray;
+
+class PresetLists : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (auto* key : {"favourites", "recentPresets", "hiddenPresets", "showHiddenPresets"})
+            tavu::settings::file()->removeValue (key);
+        tavu::settings::saveIfNeeded();
+    }
+
+    static StringArray reloaded (const char* key)
+    {
+        tavu::settings::release();
+        return solvark::readSettingsList (key);
+    }
+};
+
+TEST_F (PresetLists, Keys)
+{
+    EXPECT_EQ (solvark::presetKey (true, "Warm"), "U:Warm");
+    EXPECT_EQ (solvark::presetKey (false, "Lead Vocal"), "F:Lead Vocal");
+    EXPECT_EQ (solvark::presetKey (true, ""), "U:");
+    EXPECT_EQ (solvark::presetKey (false, ""), "F:");
+}
+
+TEST_F (PresetLists, ReadingDropsBlankEntries)
+{
+    tavu::settings::file()->setValue ("favourites", "F:A\n\n   \r\nU:B\r  \t \rF:C \n");
+    EXPECT_EQ (solvark::readSettingsList ("favourites"), StringArray ({"F:A", "U:B", "F:C "}));
+    EXPECT_TRUE (solvark::readSettingsList ("recentPresets").isEmpty());
+
+    solvark::writeSettingsList ("favourites", {"U:x", "F:y"});
+    EXPECT_EQ (tavu::settings::file()->getValue ("favourites"), "U:x\nF:y");
+    EXPECT_EQ (reloaded ("favourites"), StringArray ({"U:x", "F:y"})) << "saved at once";
+}
+
+TEST_F (PresetLists, RecentListLimitAndOrder)
+{
+    for (int i = 1; i <= 11; ++i)
+        solvark::pushRecentPreset (i % 2 == 0, "P" + juce::String (i));
+
+    StringArray expected;
+    for (int i = 11; i >= 2; --i)
+        expected.add (solvark::presetKey (i % 2 == 0, "P" + juce::String (i)));
+    EXPECT_EQ (solvark::readSettingsList ("recentPresets"), expected);
+
+    solvark::pushRecentPreset (false, "P9"); // third
+    expected.move (2, 0);
+    EXPECT_EQ (reloaded ("recentPresets"), expected);
+
+    solvark::pushRecentPreset (false, "P10");
+    const auto recent = solvark::readSettingsList ("recentPresets");
+    EXPECT_EQ (recent.size(), 10);
+    EXPECT_EQ (recent[0], "F:P10");
+    EXPECT_TRUE (recent.contains ("U:P10")) << "kinds are different keys";
+}
+
+TEST_F (PresetLists, FavouritesWithoutRepeats)
+{
+    solvark::setFavourites ({"F:B", "", "U:a", "F:B", "U:A", "U:a"});
+    EXPECT_EQ (reloaded ("favourites"), StringArray ({"F:B", "U:a", "U:A"}));
+    solvark::setFavourites ({});
+    EXPECT_TRUE (solvark::readSettingsList ("favourites").isEmpty());
+}
+
+TEST_F (PresetLists, HidingRules)
+{
+    struct Step
+    {
+        const char* name;
+        bool hide;
+        StringArray after;
+    };
+    const Step steps[] = {
+        {"Default", true, {}},
+        {"My User Preset", true, {}},
+        {"lead vocal", true, {}},
+        {"Lead Vocal", true, {"Lead Vocal"}},
+        {"Kick Click", true, {"Lead Vocal", "Kick Click"}},
+        {"Lead Vocal", true, {"Lead Vocal", "Kick Click"}},
+        {"Lead Vocal", false, {"Kick Click"}},
+        {"Lead Vocal", false, {"Kick Click"}},
+    };
+    for (const auto& step : steps)
+    {
+        solvark::setPresetHidden (step.name, step.hide);
+        EXPECT_EQ (solvark::readSettingsList ("hiddenPresets"), step.after) << step.name << " " << step.hide;
+    }
+
+    EXPECT_FALSE (solvark::showHiddenPresets());
+    solvark::setShowHiddenPresets (true);
+    tavu::settings::release();
+    EXPECT_TRUE (solvark::showHiddenPresets());
+    EXPECT_EQ (tavu::settings::file()->getValue ("showHiddenPresets"), "1");
+    solvark::setShowHiddenPresets (false);
+    EXPECT_FALSE (solvark::showHiddenPresets());
+}
+
+TEST_F (PresetLists, ReplacingKeys)
+{
+    struct Case
+    {
+        const char* oldKey;
+        const char* newKey;
+        StringArray after;
+    };
+    const Case cases[] = {
+        {"U:b", "U:B", {"F:a", "U:B", "U:c"}}, // in place
+        {"U:b", "U:c", {"F:a", "U:c"}},        // the new key is listed already
+        {"U:b", "", {"F:a", "U:c"}},           // removal
+        {"U:b", "U:b", {"F:a", "U:b", "U:c"}}, // to itself
+        {"U:x", "U:y", {"F:a", "U:b", "U:c"}}, // not listed
+    };
+    for (const auto& c : cases)
+    {
+        solvark::writeSettingsList ("favourites", {"F:a", "U:b", "U:c"});
+        solvark::replaceInSettingsList ("favourites", c.oldKey, c.newKey);
+        EXPECT_EQ (reloaded ("favourites"), c.after) << c.oldKey << " -> " << c.newKey;
+    }
+}
+} // namespace

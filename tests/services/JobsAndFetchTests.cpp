@@ -1,0 +1,155 @@
+#include "TestServer.h"
+#include "services/HttpFetch.h"
+#include "services/Jobs.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+using solvark::testing::TestServer;
+using namespace tavu::online;
+
+/** Threads of this process named like job threads (Linux keeps 15 characters of a name). */
+int jobThreadCount()
+{
+    int count = 0;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        if (entry.getFile().getChildFile ("comm").loadFileAsString().trim() == "SOLVARK online")
+            ++count;
+    return count;
+}
+
+/** Starts a task in the slot, retrying while the slot's last thread is still ending. */
+void runWhenFree (int slot, std::function<void()> task)
+{
+    for (int tries = 0; tries < 1000; ++tries)
+    {
+        if (runJob (slot, task))
+            return;
+        juce::Thread::sleep (5);
+    }
+    FAIL() << "slot " << slot << " stayed busy";
+}
+
+TEST (HttpFetch, AnswersTable)
+{
+    TestServer server;
+    server.route ("/ok", TestServer::ok ("{\"a\":1}"));
+    server.route ("/missing", TestServer::status (404, "Not Found"));
+    server.route ("/error", TestServer::status (500, "Server Error"));
+    server.route ("/moved", TestServer::redirect ("/ok"));
+    server.route ("/loop", TestServer::redirect ("/loop"));
+    server.route ("/nostatus", "{\"a\":2}\n");
+    server.route ("/silent", "");
+
+    const struct
+    {
+        const char* path;
+        int timeoutMs;
+        const char* expected;
+    } cases[] = {
+        {"/ok", 5000, "{\"a\":1}"},
+        {"/missing", 5000, ""},
+        {"/error", 5000, ""},
+        {"/moved", 5000, "{\"a\":1}"},
+        {"/loop", 5000, ""},
+        // The transport refuses a response without a status line, so it reads as a failure.
+        {"/nostatus", 5000, ""},
+        {"/silent", 1000, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (httpFetch (juce::URL (server.url (c.path)), {}, c.timeoutMs), juce::String (c.expected)) << c.path;
+}
+
+TEST (HttpFetch, SendsUserAgentAndJsonBodyOnlyWithABody)
+{
+    TestServer server;
+    server.route ("/ok", TestServer::ok ("fine"));
+
+    EXPECT_EQ (httpFetch (juce::URL (server.url ("/ok")), {}, 5000), "fine");
+    EXPECT_EQ (httpFetch (juce::URL (server.url ("/ok")), juce::String::fromUTF8 ("{\"q\":\"\xc3\xa9\"}"), 5000),
+               "fine");
+
+    const auto requests = server.requests();
+    ASSERT_EQ (requests.size(), 2u);
+    const auto agent = "SOLVARK/1.0.1 (" + juce::SystemStats::getOperatingSystemName() + ")";
+    EXPECT_EQ (userAgent(), agent);
+
+    EXPECT_EQ (requests[0].method, "GET");
+    EXPECT_EQ (requests[0].headers.at ("user-agent"), agent.toStdString());
+    EXPECT_EQ (requests[0].headers.count ("content-type"), 0u);
+
+    EXPECT_EQ (requests[1].method, "POST");
+    EXPECT_EQ (requests[1].headers.at ("user-agent"), agent.toStdString());
+    EXPECT_EQ (requests[1].headers.at ("content-type"), "application/json");
+    EXPECT_EQ (requests[1].body, "{\"q\":\"\xc3\xa9\"}");
+}
+
+TEST (Jobs, BusySlotDropsTheTaskUnrun)
+{
+    juce::WaitableEvent release, firstDone;
+    std::atomic<int> secondRuns{0};
+    auto marker = std::make_shared<int>();
+    std::weak_ptr<int> watch = marker;
+
+    ASSERT_TRUE (runJob (1,
+                         [&]
+                         {
+                             release.wait (10000);
+                             firstDone.signal();
+                         }));
+    EXPECT_FALSE (runJob (1, [&secondRuns, marker] { ++secondRuns; }));
+    marker.reset();
+    EXPECT_TRUE (watch.expired()) << "a dropped task is destroyed at once";
+
+    // Another slot is independent.
+    juce::WaitableEvent otherDone;
+    EXPECT_TRUE (runJob (2, [&] { otherDone.signal(); }));
+    EXPECT_TRUE (otherDone.wait (10000));
+
+    release.signal();
+    ASSERT_TRUE (firstDone.wait (10000));
+
+    juce::WaitableEvent thirdDone;
+    runWhenFree (1, [&] { thirdDone.signal(); });
+    EXPECT_TRUE (thirdDone.wait (10000));
+    EXPECT_EQ (secondRuns.load(), 0);
+    EXPECT_FALSE (runJob (3, [] {}));
+    EXPECT_FALSE (runJob (-1, [] {}));
+}
+
+TEST (Jobs, OnlyTheLastInstanceShutdownStopsTheThreads)
+{
+    instanceCount = 2;
+
+    juce::WaitableEvent release;
+    std::atomic<bool> finished{false};
+    runWhenFree (0,
+                 [&]
+                 {
+                     release.wait (10000);
+                     juce::Thread::sleep (50);
+                     finished = true;
+                 });
+
+    shutdownOnlineWorkers();
+    EXPECT_EQ (instanceCount.load(), 1);
+    EXPECT_FALSE (runJob (0, [] {})) << "the running job is untouched";
+
+    release.signal();
+    shutdownOnlineWorkers();
+    EXPECT_EQ (instanceCount.load(), 0);
+    EXPECT_TRUE (finished.load()) << "shutdown waits for the running task";
+    EXPECT_EQ (jobThreadCount(), 0);
+
+    // A new instance starts a fresh thread in slot 0.
+    ++instanceCount;
+    juce::WaitableEvent done;
+    EXPECT_TRUE (runJob (0, [&] { done.signal(); }));
+    EXPECT_TRUE (done.wait (10000));
+    shutdownOnlineWorkers();
+    EXPECT_EQ (jobThreadCount(), 0);
+}
+} // namespace

@@ -1,0 +1,100 @@
+#include "services/Diagnostics.h"
+#include "services/Log.h"
+#include "services/Settings.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+class LogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { tavu::logFolder().deleteRecursively(); }
+    void TearDown() override { tavu::logFolder().deleteRecursively(); }
+
+    static juce::File rotated (int n) { return tavu::logFolder().getChildFile (tavu::rotatedLogName (n)); }
+
+    /** Appends a filler line that brings the log file to `size` bytes. */
+    static void fillLog (juce::int64 size)
+    {
+        tavu::logFolder().createDirectory();
+        const auto missing = size - tavu::logFile().getSize();
+        juce::MemoryBlock filler ((size_t) missing);
+        filler.fillWith ('x');
+        filler[(size_t) missing - 1] = '\n';
+        juce::FileOutputStream out (tavu::logFile());
+        out.write (filler.getData(), filler.getSize());
+    }
+
+    static constexpr int stampLength = 20; // "YYYY-mm-dd HH:MM:SS "
+    static constexpr juce::int64 limit = 0x100000;
+};
+
+TEST_F (LogTest, NamesAndPlace)
+{
+    EXPECT_EQ (tavu::logFolder(), tavu::settings::folder().getChildFile ("logs"));
+    EXPECT_EQ (tavu::logFile().getFileName(), "solvark.log");
+    EXPECT_EQ (tavu::rotatedLogName (1), "solvark.1.log");
+    EXPECT_EQ (tavu::rotatedLogName (2), "solvark.2.log");
+}
+
+TEST_F (LogTest, LineBreaksBecomeSpaces)
+{
+    tavu::log ("first\r\nsecond\nthird\rfourth");
+    tavu::log (juce::String::fromUTF8 ("caf\xc3\xa9"));
+    const auto lines = juce::StringArray::fromLines (tavu::logFile().loadFileAsString().trimEnd());
+    ASSERT_EQ (lines.size(), 2);
+    EXPECT_TRUE (lines[0].endsWith (" first  second third fourth")) << lines[0];
+    EXPECT_TRUE (lines[1].endsWith (juce::String::fromUTF8 (" caf\xc3\xa9")));
+    EXPECT_TRUE (juce::Time::fromISO8601 (lines[0].substring (0, 10)).toMilliseconds() > 0);
+    EXPECT_EQ (lines[0][stampLength - 1], ' ');
+}
+
+TEST_F (LogTest, RotatesOnlyPastTheLimit)
+{
+    const juce::String text ("exact");
+    const auto lineBytes = stampLength + text.length() + 1;
+
+    fillLog (limit - lineBytes);
+    tavu::log (text);
+    EXPECT_EQ (tavu::logFile().getSize(), limit) << "a line that makes exactly 1 MiB does not rotate";
+    EXPECT_FALSE (rotated (1).exists());
+
+    tavu::log ("next");
+    EXPECT_EQ (rotated (1).getSize(), limit);
+    EXPECT_EQ (tavu::logFile().getSize(), stampLength + 5) << "the new line starts a fresh file";
+}
+
+TEST_F (LogTest, ThreeRotationsKeepThreeFiles)
+{
+    for (int round = 0; round < 3; ++round)
+    {
+        fillLog (limit);
+        tavu::log ("round " + juce::String (round));
+    }
+    EXPECT_EQ (tavu::logFolder().findChildFiles (juce::File::findFiles, false).size(), 3);
+    EXPECT_TRUE (tavu::logFile().loadFileAsString().contains ("round 2"));
+    EXPECT_TRUE (rotated (1).loadFileAsString().contains ("round 1"));
+    EXPECT_TRUE (rotated (2).loadFileAsString().contains ("round 0"));
+}
+
+TEST_F (LogTest, LinesFromManyThreadsNeverInterleave)
+{
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back (
+            [t]
+            {
+                for (int i = 0; i < 50; ++i)
+                    tavu::log ("writer " + juce::String (t) + " line " + juce::String (i) + " end");
+            });
+    for (auto& w : writers)
+        w.join();
+
+    const auto lines = juce::StringArray::fromLines (tavu::logFile().loadFileAsString().trimEnd());
+    EXPECT_EQ (lines.size(), 200);
+    for (const auto& line : lines)
+        EXPECT_TRUE (line.endsWith (" end") && line.indexOf ("writer") == stampLength) << line;
+}
+} // namespace
