@@ -215,6 +215,7 @@ TEST_F (PlatformTest, SavingAPresetFileElsewhereKeepsTheIdentity)
     EXPECT_TRUE (folder.getChildFile ("Outside.solvark").existsAsFile());
     EXPECT_EQ (platform.currentName(), "Default");
 
+    ASSERT_TRUE (solvark::presetsFolder().createDirectory());
     ASSERT_TRUE (platform.savePresetFile (solvark::presetsFolder().getChildFile ("Inside.solvark")));
     EXPECT_EQ (platform.currentName(), "Inside");
     EXPECT_EQ (platform.currentKind(), PresetKind::user);
