@@ -268,6 +268,38 @@ TEST_F (PlatformTest, LoadAppliesAtOnceWhenAudioIsStoppedOrBypassed)
     }
 }
 
+TEST_F (PlatformTest, OfflineRenderingAppliesAtOnce)
+{
+    OfflineHost host (p);
+    host.prepare (48000.0, 256, true);
+    auto block = makeNoise (2, 256);
+    host.process (block);
+    EXPECT_FALSE (platform.isAudioActive());
+    ASSERT_TRUE (platform.loadFactory (13, false));
+    EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
+}
+
+TEST_F (PlatformTest, PresetUndoWaitsForTheFadeButKnobUndoDoesNot)
+{
+    RunningAudio audio (p);
+    ASSERT_TRUE (platform.loadFactory (13, false));
+    for (int i = 0; i < 100 && platform.currentName() == "Default"; ++i)
+        audio.feed (1);
+    ASSERT_EQ (platform.currentName(), "Drum Bus Glue");
+    audio.feed (20);
+
+    platform.undo();
+    EXPECT_EQ (platform.currentName(), "Drum Bus Glue") << "waits for silence";
+    for (int i = 0; i < 100 && platform.currentName() != "Default"; ++i)
+        audio.feed (1);
+    EXPECT_EQ (platform.currentName(), "Default");
+    audio.feed (20);
+
+    dragParameter (p, "amount", 9.0f, 5);
+    platform.undo();
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 3.0f);
+}
+
 TEST_F (PlatformTest, TwoLoadsWithinOneFadeRunInOrder)
 {
     RunningAudio audio (p);

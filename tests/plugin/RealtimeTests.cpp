@@ -5,6 +5,22 @@ using namespace solvark::testing;
 
 namespace
 {
+bool insideAudioCall = false;
+
+/** Notices host notifications made from inside an audio call. */
+struct AudioThreadNotifications : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { note(); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { note(); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { note(); }
+    void note()
+    {
+        if (insideAudioCall)
+            ++count;
+    }
+    int count = 0;
+};
+
 /** Feeds blocks like a host, counting allocations inside the audio calls
     only; the message loop runs between blocks, outside the count. */
 struct CountingHost
@@ -28,7 +44,9 @@ struct CountingHost
             midi.addEvents (events, 0, blockSize, 0);
             {
                 const AllocationCounter counter;
+                insideAudioCall = true;
                 host.processBlock (block, midi, bypassed);
+                insideAudioCall = false;
                 allocations += counter.allocations();
             }
             ASSERT_TRUE (allFinite (block));
@@ -49,6 +67,8 @@ struct CountingHost
 TEST (Realtime, AudioPathAllocatesNothing)
 {
     SolvarkProcessor p;
+    AudioThreadNotifications notifications;
+    p.addListener (&notifications);
     CountingHost host (p);
     host.run (20, false);
 
@@ -81,4 +101,6 @@ TEST (Realtime, AudioPathAllocatesNothing)
     host.run (20, false);
 
     EXPECT_EQ (host.allocations, 0u);
+    EXPECT_EQ (notifications.count, 0) << "no host notification from the audio thread";
+    p.removeListener (&notifications);
 }

@@ -1,5 +1,7 @@
 #include "PluginTestHelpers.h"
 
+#include <thread>
+
 using namespace solvark::testing;
 using solvark::PresetKind;
 
@@ -216,6 +218,22 @@ TEST (State, LoadingDropsAWaitingPresetSwitchAndTheSlots)
     EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 3.0f);
     EXPECT_EQ (p.platform.fader.applied.load(), p.platform.fader.requested.load());
     EXPECT_GT (block.getMagnitude (0, block.getNumSamples()), 0.0f) << "the fade returns";
+}
+
+TEST (State, LoadsFromAHostThread)
+{
+    SolvarkProcessor source;
+    setNonDefaults (source);
+    const auto state = stateOf (source);
+
+    SolvarkProcessor p;
+    std::thread host ([&] { loadState (p, state); });
+    host.join();
+    for (const auto& [id, value] : nonDefaults)
+        EXPECT_FLOAT_EQ (parameterValue (p, id), value) << id;
+    EXPECT_EQ (p.platform.currentName(), "Night Drive");
+    OfflineHost::pumpMessages (20);
+    EXPECT_EQ (stateOf (p), state);
 }
 
 TEST (State, RejectsBrokenStatesWithoutChangingAnything)

@@ -78,6 +78,12 @@ TEST (Vst3Host, ExposesTheTwelveParametersAndTheFactoryPrograms)
     for (int i = 0; i < 12; ++i)
     {
         EXPECT_EQ (hosted[i]->getName (64), own[i]->getName (64)) << i;
+        // The framework's VST3 wrapper numbers parameters by the hash of their identifier.
+        const auto id = dynamic_cast<juce::AudioProcessorParameterWithID*> (own[i])->paramID;
+        const auto expectedId = static_cast<juce::uint32> (id.hashCode()) & 0x7fffffffu;
+        EXPECT_EQ (dynamic_cast<juce::HostedAudioProcessorParameter*> (hosted[i])->getParameterID(),
+                   juce::String (expectedId))
+            << id;
         EXPECT_NEAR (hosted[i]->getDefaultValue(), own[i]->getDefaultValue(), 1.0e-6f) << i;
         EXPECT_NEAR (hosted[i]->getValue(), own[i]->getDefaultValue(), 1.0e-6f) << i;
         EXPECT_EQ (hosted[i]->getText (hosted[i]->getValue(), 64), own[i]->getText (own[i]->getValue(), 64)) << i;
