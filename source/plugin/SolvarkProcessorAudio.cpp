@@ -265,11 +265,12 @@ void SolvarkProcessor::applyOutputGain (juce::AudioBuffer<float>& buffer, int nu
 
     if (outputGain.isSmoothing())
     {
+        float* const* channels = buffer.getArrayOfWritePointers();
         for (int i = 0; i < numSamples; ++i)
         {
             const float gain = outputGain.getNextValue();
             for (int ch = 0; ch < numChannels; ++ch)
-                buffer.getWritePointer (ch)[i] *= gain;
+                channels[ch][i] *= gain;
         }
     }
     else if (const float gain = outputGain.getTargetValue(); !juce::exactlyEqual (gain, 1.0f))
@@ -291,14 +292,16 @@ void SolvarkProcessor::applyBypassFade (juce::AudioBuffer<float>& buffer, int nu
     const int delay = juce::jlimit (0, length - 1, engine.getLatencySamples());
     const int channels = juce::jmin (numChannels, dryRing.getNumChannels());
 
+    float* const* out = buffer.getArrayOfWritePointers();
+    const float* const* ring = dryRing.getArrayOfReadPointers();
     for (int j = 0; j < buffer.getNumSamples(); ++j)
     {
         const float b = bypassFade.getNextValue();
         const int k = static_cast<int> ((static_cast<juce::int64> (blockStart) + j + 2 * length - delay) % length);
         for (int ch = 0; ch < channels; ++ch)
         {
-            float& sample = buffer.getWritePointer (ch)[j];
-            const float dry = dryRing.getSample (ch, k);
+            float& sample = out[ch][j];
+            const float dry = ring[ch][k];
             if (b >= 1.0f)
             {
                 sample = dry;
