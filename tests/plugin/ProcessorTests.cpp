@@ -239,6 +239,55 @@ TEST (Processor, InputMeterReadsTheLoudestChannelRms)
     EXPECT_NEAR (p.inputLevelDb.load(), expected, 0.01f);
 }
 
+TEST (Processor, DeltaIsScaledByTheVoicedWetScale)
+{
+    const auto input = makeDrumLoop (48000.0, 9600, 2, 0.8f);
+    for (const auto& [amount, scale] : {std::pair{0.25f, 0.5f}, std::pair{3.0f, 1.0f}})
+    {
+        SolvarkProcessor p;
+        setParameter (p, "amount", amount);
+        setParameter (p, "delta", 1.0f);
+        OfflineHost host (p);
+        host.prepare (48000.0, 480);
+        auto out = input;
+        host.process (out);
+
+        // The engine alone, set as the processor sets it for these controls.
+        solvark::VoicingInputs controls;
+        controls.amount = amount;
+        const auto v = solvark::computeVoicing (controls);
+        ASSERT_FLOAT_EQ (v.wetScale, scale);
+        solvark::EngineParams params;
+        // The ramps keep times and corners as logarithms.
+        params.stage.attack = std::exp (std::log (v.attack));
+        params.stage.release = std::exp (std::log (v.release));
+        params.stage.ratioCode = v.ratioCode;
+        params.stage.revision = v.revision;
+        params.stage.shapeA = v.shapeA;
+        params.stage.shapeB = v.shapeB;
+        params.stage.hpfHz = v.hpfHz > 0.0f ? std::exp (std::log (v.hpfHz)) : 0.0f;
+        params.driveDb = v.driveDb;
+        params.makeupDb = v.makeupDb;
+        params.lookaheadMs = v.lookaheadMs;
+        params.lookaheadAlways = true;
+        params.mix = v.wetScale;
+        params.delta = true;
+        params.offlineOversampling = 2;
+        solvark::CompressorEngine engine;
+        engine.prepare (48000.0, 480, params, false);
+        auto reference = input;
+        for (int start = 0; start < reference.getNumSamples(); start += 480)
+        {
+            juce::AudioBuffer<float> block (reference.getArrayOfWritePointers(), 2, start, 480);
+            engine.setParameters (params, false);
+            engine.process (block, 2);
+        }
+
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_EQ (out.getSample (0, i), reference.getSample (0, i) * scale) << amount << " at " << i;
+    }
+}
+
 TEST (Processor, VoicingRampsTakeThirtyMillisecondsWhateverTheBlockSize)
 {
     solvark::VoicingInputs to;
