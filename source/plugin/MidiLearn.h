@@ -51,6 +51,10 @@ private:
     void unbindIndex (int paramIndex) noexcept;
     int lowestSlotOf (int paramIndex) const;
 
+    static_assert (std::atomic<int>::is_always_lock_free && std::atomic<float>::is_always_lock_free &&
+                       std::atomic<bool>::is_always_lock_free,
+                   "scanMidi must never wait");
+
     juce::AudioProcessor& processor;
     std::array<std::atomic<int>, numControllers> ccToParam;
     std::array<std::atomic<float>, numControllers> ccValue;

@@ -73,7 +73,23 @@ bool writePresetFile (const juce::File& file, const PresetRecord& record)
     element.setAttribute (tagsAttribute, record.meta.tags.joinIntoString (", "));
     element.setAttribute (descriptionAttribute, record.meta.description.trim());
 
-    return element.writeTo (file);
+    // The temporary file is hidden, so a leftover is never listed as a preset, and
+    // named here: the framework's own name starts with the target's and would leave
+    // the folder for a name that starts with '~'.
+    const auto folder = file.getParentDirectory();
+    juce::TemporaryFile temporary (
+        file, folder.getNonexistentChildFile (
+                  ".preset-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()), ".tmp", false));
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (!out.openedOk())
+            return false;
+        element.writeTo (out, {});
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 std::optional<PresetRecord> readPresetFile (const juce::File& file)

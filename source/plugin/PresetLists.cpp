@@ -7,10 +7,11 @@ namespace solvark
 {
 namespace
 {
-    const char* const favouritesKey = "favourites";
-    const char* const recentKey = "recentPresets";
-    const char* const hiddenKey = "hiddenPresets";
-    const char* const showHiddenKey = "showHiddenPresets";
+    namespace keys = tavu::settings::keys;
+    const char* const favouritesKey = keys::favourites;
+    const char* const recentKey = keys::recentPresets;
+    const char* const hiddenKey = keys::hiddenPresets;
+    const char* const showHiddenKey = keys::showHiddenPresets;
     constexpr int maxRecent = 10;
 } // namespace
 

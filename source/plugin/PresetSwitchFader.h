@@ -12,6 +12,8 @@ namespace solvark
     lock is needed; the remaining fields belong to the audio thread. */
 struct PresetSwitchFader
 {
+    static_assert (std::atomic<int>::is_always_lock_free, "the audio thread must never wait");
+
     std::atomic<int> requested{0};
     std::atomic<int> applied{0};
     std::atomic<int> muted{0};

@@ -35,6 +35,12 @@ namespace
         return encoded;
     }
 
+    /** Joined as text: getChildFile takes a name that starts with '~' for a home folder. */
+    juce::File childOf (const juce::File& folder, const juce::String& name)
+    {
+        return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + name);
+    }
+
     /** Creates the info file exclusively, so two deletions never claim one name. */
     bool createInfoFile (const juce::File& info, const juce::String& content)
     {
@@ -67,8 +73,8 @@ bool moveToTrash (const juce::File& file)
         const auto name =
             attempt == 1 ? file.getFileName()
                          : file.getFileNameWithoutExtension() + " " + juce::String (attempt) + file.getFileExtension();
-        const auto target = files.getChildFile (name);
-        const auto info = infos.getChildFile (name + ".trashinfo");
+        const auto target = childOf (files, name);
+        const auto info = childOf (infos, name + ".trashinfo");
         if (target.exists())
             continue;
         if (!createInfoFile (info, content))

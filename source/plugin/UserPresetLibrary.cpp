@@ -23,7 +23,7 @@ namespace
 
     void replaceUserKey (const juce::String& oldName, const juce::String& newKey)
     {
-        for (auto* list : {"favourites", "recentPresets"})
+        for (auto* list : {tavu::settings::keys::favourites, tavu::settings::keys::recentPresets})
             replaceInSettingsList (list, presetKey (true, oldName), newKey);
     }
 
@@ -58,7 +58,10 @@ juce::File presetsFolder() { return tavu::settings::folder().getChildFile ("Pres
 
 juce::File presetFileFor (const juce::String& name)
 {
-    return presetsFolder().getChildFile (name + presetFileExtension);
+    // Joined as text: getChildFile takes a name that starts with '~' for a home
+    // folder and would put the file outside the presets folder.
+    return juce::File (presetsFolder().getFullPathName() + juce::File::getSeparatorString() + name +
+                       presetFileExtension);
 }
 
 bool isUserPresetFile (const juce::File& file)
@@ -71,9 +74,14 @@ juce::Array<juce::File> listUserPresetFiles()
 {
     auto files =
         presetsFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + presetFileExtension);
+    // Names that differ only in letter case (case-sensitive disks) get a fixed
+    // order too, so list positions do not depend on the directory's order.
     std::sort (files.begin(), files.end(),
                [] (const juce::File& a, const juce::File& b)
-               { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
+               {
+                   const auto order = a.getFileName().compareNatural (b.getFileName(), false);
+                   return order != 0 ? order < 0 : a.getFileName().compare (b.getFileName()) < 0;
+               });
     return files;
 }
 

@@ -39,16 +39,25 @@ TEST (FactoryPresets, IndexOfIsExact)
 
 TEST (FactoryPresets, QuickPicksAndCategories)
 {
+    struct Pick
+    {
+        const char* label;
+        const char* blurb;
+        int row;
+    };
+    const Pick expected[] = {
+        {"Vocal", "Smooth, forward lead vocal", 1}, {"Drums", "Glue for the whole kit", 13},
+        {"Bass", "Even notes, the lows kept", 20},  {"Mix Bus", "Slow, gentle glue", 38},
+        {"All In", "The classic room smash", 49},
+    };
     const auto& picks = solvark::quickPicks();
-    ASSERT_EQ (picks.size(), 5u);
-    const int rows[] = {1, 13, 20, 38, 49};
-    const char* labels[] = {"Vocal", "Drums", "Bass", "Mix Bus", "All In"};
+    ASSERT_EQ (picks.size(), std::size (expected));
     for (size_t i = 0; i < picks.size(); ++i)
     {
-        EXPECT_EQ (solvark::factoryIndexOf (picks[i].presetName), rows[i]);
-        EXPECT_EQ (picks[i].label, labels[i]);
+        EXPECT_EQ (picks[i].label, expected[i].label);
+        EXPECT_EQ (picks[i].blurb, expected[i].blurb);
+        EXPECT_EQ (solvark::factoryIndexOf (picks[i].presetName), expected[i].row);
     }
-    EXPECT_EQ (picks[4].blurb, "The classic room smash");
 
     EXPECT_EQ (solvark::factoryCategories(),
                juce::StringArray ({"VOX", "DRUMS", "BASS", "GUITAR", "BUS / MASTER", "HOT"}));

@@ -1,6 +1,7 @@
 #include "plugin/PresetSwitchFader.h"
 #include "support/AllocationCounter.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -119,6 +120,30 @@ TEST (PresetSwitchFader, ReversalBeforeSilenceSkipsTheHold)
     EXPECT_GT (run.output[100], lowest) << "rises at once, without a hold";
     run.block();
     EXPECT_EQ (run.output.back(), 1.0f);
+}
+
+TEST (PresetSwitchFader, RequestDuringHoldOrFadeInFadesOutFromThere)
+{
+    const std::pair<const char*, int> cases[] = {{"during the hold", 100}, {"during the fade-in", 2976 + 100}};
+    for (const auto& [what, samplesAfterApply] : cases)
+    {
+        SCOPED_TRACE (what);
+        FadeRun run (48000.0, 96);
+        run.fader.requested.store (1);
+        run.block();
+        run.fader.applied.store (1);
+        for (int i = 0; i < samplesAfterApply; ++i)
+            run.block (1);
+
+        const float before = run.fader.gain;
+        EXPECT_LT (before, 1.0f);
+        run.fader.requested.store (2);
+        run.block (1);
+        EXPECT_EQ (run.fader.gain, std::max (before - 1000.0f / (48000.0f * 5.0f), 0.0f));
+        run.samplesWhile ([] (float g) { return g > 0.0f; });
+        EXPECT_EQ (run.fader.muted.load(), 2);
+        EXPECT_EQ (run.fader.holdSamples, 2880 + 96) << "a full hold again";
+    }
 }
 
 TEST (PresetSwitchFader, GivesUpWaitingAfterAQuarterSecondOfSilence)

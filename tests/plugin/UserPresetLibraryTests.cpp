@@ -54,11 +54,11 @@ TEST_F (UserPresets, FolderAndFiles)
 
 TEST_F (UserPresets, ListingIsNaturalIgnoringCase)
 {
-    for (auto* name : {"b10", "B2", "a", "Mix 1"})
+    for (auto* name : {"b10", "mix 1", "B2", "a", "Mix 1"})
         save (name);
     solvark::presetsFolder().getChildFile ("notes.txt").replaceWithText ("x");
     solvark::presetsFolder().getChildFile ("folder.solvark").createDirectory();
-    EXPECT_EQ (listedNames(), StringArray ({"a", "B2", "b10", "Mix 1"}));
+    EXPECT_EQ (listedNames(), StringArray ({"a", "B2", "b10", "Mix 1", "mix 1"}));
 }
 
 TEST_F (UserPresets, SaveCodes)
@@ -179,6 +179,26 @@ TEST_F (UserPresets, DeleteGoesToTheTrashAndDropsKeys)
     EXPECT_FALSE (solvark::deleteUserPresetFile ("Gone"));
     EXPECT_FALSE (solvark::deleteUserPresetFile (""));
     EXPECT_EQ (solvark::readSettingsList ("favourites"), StringArray ({"U:Gone"})) << "untouched on failure";
+}
+
+TEST_F (UserPresets, NamesStartingWithATildeStayInTheFolder)
+{
+    const auto file = solvark::presetFileFor ("~Warm");
+    EXPECT_EQ (file.getParentDirectory(), solvark::presetsFolder());
+    EXPECT_EQ (file.getFileName(), "~Warm.solvark");
+    EXPECT_EQ (save ("~Warm"), "~Warm");
+    EXPECT_EQ (listedNames(), StringArray ({"~Warm"}));
+    EXPECT_EQ (solvark::presetsFolder().findChildFiles (juce::File::findFiles, false).size(), 1) << "no temporary left";
+
+    EXPECT_EQ (solvark::renameUserPresetFile ("~Warm", "~Hot"), "~Hot");
+    EXPECT_EQ (listedNames(), StringArray ({"~Hot"}));
+    EXPECT_TRUE (solvark::updatePresetMeta ("~Hot", {}));
+
+    EXPECT_TRUE (solvark::deleteUserPresetFile ("~Hot"));
+    EXPECT_TRUE (listedNames().isEmpty());
+    const auto trash =
+        juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {})).getChildFile ("Trash");
+    EXPECT_EQ (trash.getChildFile ("files").findChildFiles (juce::File::findFiles, false, "~Hot.solvark").size(), 1);
 }
 
 TEST_F (UserPresets, NamesOutsideTheFolderAreRefused)

@@ -1,0 +1,70 @@
+#include "editor/PanelLayout.h"
+
+#include "editor/UiResources.h"
+
+#include <cmath>
+
+namespace solvark::ui
+{
+namespace
+{
+    float element (const juce::var& array, int index) { return (float) (double) array[index]; }
+
+    juce::var parseLayout()
+    {
+        const auto& table = uiTable();
+
+        for (int i = 0; i < table.count; ++i)
+        {
+            if (juce::String::fromUTF8 (table.getOriginalFilename (table.identifiers[i])) != "ui_layout.json")
+                continue;
+
+            int size = 0;
+            const auto* data = table.getNamedResource (table.identifiers[i], size);
+
+            if (data == nullptr)
+                continue;
+
+            const auto text = size == 0 ? juce::String() : juce::String::fromUTF8 (data, size);
+            return juce::JSON::parse (text);
+        }
+
+        return {};
+    }
+} // namespace
+
+const juce::var& panelLayout()
+{
+    static const juce::var layout = parseLayout();
+    return layout;
+}
+
+juce::Point<float> layoutPoint (const juce::var& array) { return {element (array, 0), element (array, 1)}; }
+
+juce::Rectangle<float> layoutRect (const juce::var& array)
+{
+    return {element (array, 0), element (array, 1), element (array, 2), element (array, 3)};
+}
+
+juce::Rectangle<float> layoutCornerRect (const juce::var& array)
+{
+    const auto x0 = element (array, 0);
+    const auto y0 = element (array, 1);
+    return {x0, y0, element (array, 2) - x0, element (array, 3) - y0};
+}
+
+juce::Rectangle<float> knobBounds (const juce::var& parts, const char* name)
+{
+    const auto& part = parts[name];
+    const auto centre = layoutPoint (part["centre"]);
+    const auto half = (float) (double) part["radius"] * 1.15f;
+    return {centre.x - half, centre.y - half, 2.0f * half, 2.0f * half};
+}
+
+float vuAngle (const juce::var& vu, float levelDb)
+{
+    const auto lin = std::pow (10.0f, levelDb / 20.0f);
+    const auto t = juce::jlimit (0.0f, 1.0f, (lin - 0.1f) / (std::pow (10.0f, 0.15f) - 0.1f));
+    return ((float) (double) vu["angle0"] + t * (float) (double) vu["angleSpan"]) * 0.017453292f;
+}
+} // namespace solvark::ui
