@@ -128,13 +128,15 @@ TEST (Processor, ReportsOnlyTheLastOfTwoLatencyChangesBetweenTicks)
 
 TEST (Processor, FullBypassIsTheInputDelayedByTheLatencyInBothPaths)
 {
-    for (const bool hostBypass : {false, true})
+    // Large host blocks included: the ring must still hold the previous block.
+    for (const auto& [block, hostBypass] :
+         {std::pair{480, false}, std::pair{480, true}, std::pair{16384, false}, std::pair{16384, true}})
     {
         SolvarkProcessor p;
         if (!hostBypass)
             setParameter (p, "bypass", 1.0f);
         OfflineHost host (p);
-        host.prepare (48000.0, 480);
+        host.prepare (48000.0, block);
         const int delay = p.getLatencySamples();
         ASSERT_GT (delay, 0);
 
