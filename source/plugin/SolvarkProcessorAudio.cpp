@@ -35,6 +35,10 @@ void SolvarkProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     platform.onAudioBlock (buffer, midi, false);
     midi.clear();
 
+    // A host that processes before preparing gets the input back unchanged.
+    if (dryRing.getNumSamples() == 0)
+        return;
+
     const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin (buffer.getNumChannels(), juce::jmin (getMainBusNumOutputChannels(), 2));
 

@@ -392,6 +392,18 @@ TEST (Processor, EmptyBlockKeepsTheRingAndReadsSilence)
     EXPECT_EQ (p.inputLevelDb.load(), -100.0f);
 }
 
+TEST (Processor, ProcessingBeforePreparePassesTheInput)
+{
+    SolvarkProcessor p;
+    auto audio = makeNoise (2, 512);
+    const auto input = audio;
+    juce::MidiBuffer midi;
+    p.processBlock (audio, midi);
+    p.processBlockBypassed (audio, midi);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_EQ (audio.getSample (0, i), input.getSample (0, i));
+}
+
 TEST (Processor, FiniteOutputAcrossSampleRatesAndBlockSizes)
 {
     for (const double rate : {8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0, 768000.0})
