@@ -42,8 +42,11 @@ void SolvarkProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin (buffer.getNumChannels(), juce::jmin (getMainBusNumOutputChannels(), 2));
 
-    const int sidechainChannels =
+    int sidechainChannels =
         getBusCount (true) > 1 && getBus (true, 1)->isEnabled() ? getChannelCountOfBus (true, 1) : 0;
+    if (sidechainChannels > 0 &&
+        getChannelIndexInProcessBlockBuffer (true, 1, 0) + sidechainChannels > buffer.getNumChannels())
+        sidechainChannels = 0; // the host left the sidechain out of this buffer
     const bool sidechainCopied = sidechainChannels > 0 && keepSidechain (buffer, numChannels, sidechainChannels);
 
     prepareChannels (buffer);
