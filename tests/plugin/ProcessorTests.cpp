@@ -77,6 +77,9 @@ TEST (Processor, FixedAnswersToTheHost)
     EXPECT_EQ (p.getNumPrograms(), 56);
     EXPECT_EQ (p.getCurrentProgram(), 0);
     EXPECT_FALSE (p.getBus (true, 1)->isEnabled());
+
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    EXPECT_NE (editor, nullptr);
 }
 
 TEST (Processor, RampLengthFollowsTheSampleRate)
