@@ -17,17 +17,11 @@ namespace
 
 juce::String presetKey (bool isUser, const juce::String& name) { return (isUser ? "U:" : "F:") + name; }
 
-juce::StringArray readSettingsList (const juce::String& settingsKey)
-{
-    juce::StringArray entries;
-    entries.addLines (tavu::settings::file()->getValue (settingsKey));
-    entries.removeEmptyStrings (true);
-    return entries;
-}
+juce::StringArray readSettingsList (const juce::String& settingsKey) { return tavu::settings::readList (settingsKey); }
 
 void writeSettingsList (const juce::String& settingsKey, const juce::StringArray& entries)
 {
-    tavu::settings::store (settingsKey, entries.joinIntoString ("\n"));
+    tavu::settings::storeList (settingsKey, entries);
 }
 
 void setFavourites (const juce::StringArray& keys)

@@ -23,8 +23,12 @@ juce::String shortenPath (const juce::String& fullPath)
     for (const auto& [location, placeholder] : placeholders)
     {
         const auto folder = juce::File::getSpecialLocation (location).getFullPathName();
-        if (folder.isNotEmpty() && fullPath.startsWithIgnoreCase (folder))
-            return placeholder + fullPath.substring (folder.length());
+        const auto rest = fullPath.substring (folder.length());
+
+        // Whole folder names only: "/home/al" must not shorten "/home/alice/x".
+        if (folder.isNotEmpty() && fullPath.startsWithIgnoreCase (folder) &&
+            (rest.isEmpty() || rest.startsWith (separator) || folder.endsWith (separator)))
+            return placeholder + rest;
     }
 
     return fullPath.substring (fullPath.lastIndexOf (separator) + 1);

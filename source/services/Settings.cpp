@@ -95,7 +95,7 @@ juce::StringArray readList (const juce::String& key)
 {
     juce::StringArray entries;
     entries.addLines (file()->getValue (key));
-    entries.removeEmptyStrings (false);
+    entries.removeEmptyStrings (true);
     return entries;
 }
 

@@ -47,7 +47,8 @@ void store (const juce::String& key, const juce::var& value);
 /** Saves the settings object if it has unsaved changes, under its own lock. */
 void saveIfNeeded();
 
-/** A list setting split at line breaks (LF, CR or CR LF), without empty entries. */
+/** A list setting split at line breaks (LF, CR or CR LF), without blank entries
+    (empty or only white space); other entries are kept as they are, untrimmed. */
 juce::StringArray readList (const juce::String& key);
 
 /** Stores a list setting (entries joined with "\n") and saves the file. */

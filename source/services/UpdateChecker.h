@@ -61,13 +61,10 @@ public:
     /** For tests: forgets every result, as a freshly loaded module would. */
     void resetForTests();
 
+    static constexpr const char* defaultAddress = "https://www.tavudsp.com/updates/solvark.json";
+
     /** How the manifest is fetched; httpFetch unless replaced. */
     Fetch fetch;
-
-    /** 0 no check yet, 1 up to date, 2 update available, 3 the last check failed. */
-    std::atomic<int> state{0};
-
-    static constexpr const char* defaultAddress = "https://www.tavudsp.com/updates/solvark.json";
 
 private:
     UpdateChecker();
@@ -80,5 +77,9 @@ private:
     UpdateInfo currentInfo;
     bool updateAvailable = false;
     std::atomic<bool> started{false};
+
+public:
+    /** 0 no check yet, 1 up to date, 2 update available, 3 the last check failed. */
+    std::atomic<int> state{0};
 };
 } // namespace tavu::online

@@ -105,6 +105,9 @@ TEST (Diagnostics, ShortenPathTable)
         {appData.toUpperCase() + sep + "x.txt", "%APPDATA%" + sep + "x.txt"},
         {documents + sep + "Song.wav", "%USERPROFILE%" + sep + "Documents" + sep + "Song.wav"},
         {home + sep + "other" + sep + "f.txt", "%USERPROFILE%" + sep + "other" + sep + "f.txt"},
+        {home, "%USERPROFILE%"},
+        {home + "2" + sep + "f.txt", "f.txt"},
+        {appData + "-old" + sep + "f.txt", "%USERPROFILE%" + sep + ".config-old" + sep + "f.txt"},
         {sep + "mnt" + sep + "disk" + sep + "f.txt", "f.txt"},
         {"plain", "plain"},
     };

@@ -21,6 +21,15 @@ int jobThreadCount()
     return count;
 }
 
+/** True once no job thread is left. JUCE threads are detached, so the system
+    thread may outlive its stopped juce::Thread by a moment. */
+bool noJobThreadLeft()
+{
+    for (int tries = 0; tries < 1000 && jobThreadCount() > 0; ++tries)
+        juce::Thread::sleep (5);
+    return jobThreadCount() == 0;
+}
+
 /** Starts a task in the slot, retrying while the slot's last thread is still ending. */
 void runWhenFree (int slot, std::function<void()> task)
 {
@@ -61,6 +70,12 @@ TEST (HttpFetch, AnswersTable)
     };
     for (const auto& c : cases)
         EXPECT_EQ (httpFetch (juce::URL (server.url (c.path)), {}, c.timeoutMs), juce::String (c.expected)) << c.path;
+
+    // A stream that reports no status at all (status 0) is read.
+    const auto local = juce::File::createTempFile ("json");
+    ASSERT_TRUE (local.replaceWithText ("{\"a\":3}"));
+    EXPECT_EQ (httpFetch (juce::URL (local), {}, 5000), "{\"a\":3}");
+    local.deleteFile();
 }
 
 TEST (HttpFetch, SendsUserAgentAndJsonBodyOnlyWithABody)
@@ -142,7 +157,7 @@ TEST (Jobs, OnlyTheLastInstanceShutdownStopsTheThreads)
     shutdownOnlineWorkers();
     EXPECT_EQ (instanceCount.load(), 0);
     EXPECT_TRUE (finished.load()) << "shutdown waits for the running task";
-    EXPECT_EQ (jobThreadCount(), 0);
+    EXPECT_TRUE (noJobThreadLeft());
 
     // A new instance starts a fresh thread in slot 0.
     ++instanceCount;
@@ -150,6 +165,6 @@ TEST (Jobs, OnlyTheLastInstanceShutdownStopsTheThreads)
     EXPECT_TRUE (runJob (0, [&] { done.signal(); }));
     EXPECT_TRUE (done.wait (10000));
     shutdownOnlineWorkers();
-    EXPECT_EQ (jobThreadCount(), 0);
+    EXPECT_TRUE (noJobThreadLeft());
 }
 } // namespace

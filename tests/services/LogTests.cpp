@@ -79,6 +79,17 @@ TEST_F (LogTest, ThreeRotationsKeepThreeFiles)
     EXPECT_TRUE (rotated (2).loadFileAsString().contains ("round 0"));
 }
 
+TEST_F (LogTest, UnusableLogFolderLosesTheLineSilently)
+{
+    // A file where the folder should be.
+    ASSERT_TRUE (tavu::logFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (tavu::logFolder().replaceWithText ("not a folder"));
+    tavu::log ("lost");
+    EXPECT_EQ (tavu::logFolder().loadFileAsString(), "not a folder");
+    EXPECT_FALSE (tavu::logFile().exists());
+    tavu::logFolder().deleteFile();
+}
+
 TEST_F (LogTest, LinesFromManyThreadsNeverInterleave)
 {
     std::vector<std::thread> writers;

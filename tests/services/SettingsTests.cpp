@@ -56,6 +56,7 @@ TEST_F (SettingsTest, ListsDropBlankLinesAndAcceptAnyLineEnd)
         {"F:One\r\nU:Two\r\n", {"F:One", "U:Two"}},
         {"\n\nF:One\n\n\nU:Two\n", {"F:One", "U:Two"}},
         {"F:One\rU:Two\r\r", {"F:One", "U:Two"}},
+        {"F:One\n   \n\t\r\n U:Two ", {"F:One", " U:Two "}},
         {"", {}},
     };
     for (const auto& [stored, expected] : cases)
@@ -98,6 +99,23 @@ TEST_F (SettingsTest, JuceShutdownDeletesTheObjectAndLaterUseReloads)
     tavu::settings::store (keys::tooltips, true);
     juce::DeletedAtShutdown::deleteAll();
     EXPECT_TRUE (tavu::settings::file()->getBoolValue (keys::tooltips, false));
+}
+
+TEST_F (SettingsTest, FailedSaveKeepsTheValueAndTheNextChangeSavesIt)
+{
+    // A file where the settings folder should be.
+    const auto folder = tavu::settings::folder();
+    ASSERT_TRUE (folder.getParentDirectory().createDirectory());
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    tavu::settings::store (keys::tooltips, false);
+    EXPECT_FALSE (tavu::settings::file()->getBoolValue (keys::tooltips, true));
+    EXPECT_FALSE (tavu::settings::defaultFile().exists());
+
+    ASSERT_TRUE (folder.deleteFile());
+    tavu::settings::store (keys::checkForUpdates, false);
+    EXPECT_TRUE (fileText().contains ("name=\"tooltips\" val=\"0\"")) << fileText();
+    EXPECT_TRUE (fileText().contains ("name=\"checkForUpdates\" val=\"0\"")) << fileText();
 }
 
 TEST_F (SettingsTest, KeysAreCaseSensitive)

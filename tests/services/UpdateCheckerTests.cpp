@@ -340,18 +340,52 @@ TEST_F (UpdateCheckerTest, ManualRequestDroppedWhileBusyIsAnsweredByTheRunningCh
     gate = nullptr;
 }
 
+TEST_F (UpdateCheckerTest, LinkClosedWhileItsCheckRunsHearsNothing)
+{
+    answerWith (manifest ("1.0.2", true));
+    juce::WaitableEvent release;
+    gate = &release;
+
+    int closedCalls = 0;
+    auto closing = std::make_unique<EditorLink>();
+    closing->stateChanged = [&closedCalls] { ++closedCalls; };
+    closing->showUpdate = [&closedCalls] (const UpdateInfo&) { ++closedCalls; };
+    closing->checkNow();
+    EXPECT_TRUE (waitFor ([this] { return fetchCount() == 1; }));
+    closing.reset();
+
+    EditorLink staying;
+    int stayingCalls = 0;
+    staying.stateChanged = [&stayingCalls] { ++stayingCalls; };
+    release.signal();
+    EXPECT_TRUE (waitFor ([&stayingCalls] { return stayingCalls > 0 && !isJobRunning (0); }));
+    EXPECT_EQ (closedCalls, 0);
+    EXPECT_EQ (checker.state.load(), 2);
+    gate = nullptr;
+}
+
 TEST_F (UpdateCheckerTest, CriticalUpdateIsAnnouncedByOneLinkOnly)
 {
     answerWith (manifest ("1.0.2", true));
-    EditorLink first, second;
-    int shownCount = 0;
-    first.showUpdate = second.showUpdate = [&shownCount] (const UpdateInfo&) { ++shownCount; };
-    int secondCalls = 0;
-    second.stateChanged = [&secondCalls] { ++secondCalls; };
 
-    runAndWait (first, [&first] { first.attach(); });
-    EXPECT_TRUE (waitFor ([&secondCalls] { return secondCalls > 0; }));
-    EXPECT_EQ (shownCount, 1);
+    // The other editor shows it too only when its own user asked for the check.
+    for (const bool secondAsked : {false, true})
+    {
+        tavu::settings::file()->removeValue (juce::String (keys::criticalShownPrefix) + "1.0.2");
+        checker.resetForTests();
+        storeLastCheck (0);
+
+        EditorLink first, second;
+        int shownCount = 0;
+        first.showUpdate = second.showUpdate = [&shownCount] (const UpdateInfo&) { ++shownCount; };
+        int secondCalls = 0;
+        second.stateChanged = [&secondCalls] { ++secondCalls; };
+        second.manualCheck = secondAsked;
+
+        runAndWait (first, [&first] { first.attach(); });
+        EXPECT_TRUE (waitFor ([&secondCalls] { return secondCalls > 0; }));
+        EXPECT_EQ (shownCount, secondAsked ? 2 : 1);
+    }
 }
 
 TEST (UpdateTexts, Forms)
