@@ -100,17 +100,27 @@ TEST_F (PlatformTest, PresetLoadIsOneUndoStepWithItsName)
     EXPECT_FLOAT_EQ (parameterValue (p, "amount"), loadedAmount);
 }
 
-TEST_F (PlatformTest, LoadingTheSameValuesOnlyRenames)
+TEST_F (PlatformTest, LoadingTheSameValuesOnlyRenamesWithoutAFade)
 {
-    ASSERT_TRUE (platform.loadFactory (1, false));
-    ASSERT_TRUE (platform.loadFactory (1, false));
-    EXPECT_EQ (p.undoManager.getNumActionsInCurrentTransaction(), 0);
-    ASSERT_TRUE (platform.loadInitPreset());
-    platform.undo(); // back to Lead Vocal
-    EXPECT_EQ (platform.currentName(), "Lead Vocal");
+    platform.setIdentity ({"Elsewhere", PresetKind::file, 0}, false);
+    RunningAudio audio (p);
+    const int requested = platform.fader.requested.load();
+    ASSERT_TRUE (platform.loadInitPreset()); // every preset parameter is already at its default
+    EXPECT_EQ (platform.currentName(), "Default");
+    EXPECT_EQ (platform.fader.requested.load(), requested) << "no fade";
+    EXPECT_EQ (p.undoManager.getUndoDescription(), "Preset: Default");
+
+    platform.undo(); // a preset step: it waits for the fade
+    for (int i = 0; i < 100 && platform.currentName() == "Default"; ++i)
+        audio.feed (1);
+    EXPECT_EQ (platform.currentName(), "Elsewhere");
+    EXPECT_EQ (platform.currentKind(), PresetKind::file);
+    EXPECT_FALSE (platform.canUndo());
+
     EXPECT_FALSE (platform.loadFactory (56, true));
     EXPECT_FALSE (platform.loadFactory (-1, true));
     EXPECT_FALSE (platform.loadUserPreset (""));
+    EXPECT_FALSE (platform.loadPresetFile (juce::File::getSpecialLocation (juce::File::tempDirectory)));
 }
 
 TEST_F (PlatformTest, FirstSwitchToBKeepsTheSoundAndAComesBack)
