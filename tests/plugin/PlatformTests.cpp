@@ -218,7 +218,7 @@ TEST_F (PlatformTest, UserPresetOperationsKeepIdentityAndSlots)
 
 TEST_F (PlatformTest, SavingAPresetFileElsewhereKeepsTheIdentity)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("solvark-files");
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
     ASSERT_TRUE (folder.createDirectory());
     const auto file = folder.getChildFile ("Outside.txt");
     ASSERT_TRUE (platform.savePresetFile (file));
