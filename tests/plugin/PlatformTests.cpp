@@ -310,6 +310,23 @@ TEST_F (PlatformTest, PresetUndoWaitsForTheFadeButKnobUndoDoesNot)
     EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 3.0f);
 }
 
+TEST_F (PlatformTest, SlotSwitchWaitsOnlyWhenTheOtherSlotHoldsASound)
+{
+    RunningAudio audio (p);
+    platform.selectSlot (1); // empty B: keeps the sound, so no fade
+    EXPECT_EQ (platform.currentSlot(), 1);
+    setParameter (p, "amount", 8.0f);
+    platform.copySlotToOther(); // never waits
+    setParameter (p, "amount", 2.0f);
+
+    platform.selectSlot (0);
+    EXPECT_EQ (platform.currentSlot(), 1) << "waits for silence";
+    for (int i = 0; i < 100 && platform.currentSlot() == 1; ++i)
+        audio.feed (1);
+    EXPECT_EQ (platform.currentSlot(), 0);
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 8.0f);
+}
+
 TEST_F (PlatformTest, TwoLoadsWithinOneFadeRunInOrder)
 {
     RunningAudio audio (p);
