@@ -327,6 +327,16 @@ TEST_F (PlatformTest, SlotSwitchWaitsOnlyWhenTheOtherSlotHoldsASound)
     EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 8.0f);
 }
 
+TEST_F (PlatformTest, WaitingLoadIsAppliedWhenAudioStops)
+{
+    RunningAudio audio (p);
+    ASSERT_TRUE (platform.loadFactory (13, false));
+    EXPECT_EQ (platform.currentName(), "Default");
+    OfflineHost::pumpMessages (250); // no more blocks arrive
+    EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
+    EXPECT_EQ (platform.fader.applied.load(), platform.fader.requested.load());
+}
+
 TEST_F (PlatformTest, TwoLoadsWithinOneFadeRunInOrder)
 {
     RunningAudio audio (p);
