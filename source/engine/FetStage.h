@@ -47,9 +47,9 @@ public:
     void setOversampled (bool shouldBeOversampled) noexcept;
     bool isOversampled() const noexcept { return oversampled; }
 
-    float getGainReduction (int lane) const noexcept { return lanes[lane].gr; }
-    float getGainReduction() const noexcept { return lanes[0].gr > lanes[1].gr ? lanes[0].gr : lanes[1].gr; }
-    float getDetectorCorrection (int lane) const noexcept { return lanes[lane].correction; }
+    float getGainReduction (int lane) const noexcept { return gr.lane (lane); }
+    float getGainReduction() const noexcept { return maxReduction; }
+    float getDetectorCorrection (int lane) const noexcept { return correction.lane (lane); }
 
     bool isActive() const noexcept { return active; }
     bool isAllButtons() const noexcept { return allButtons; }
@@ -63,7 +63,7 @@ public:
     float getSquareTermCoefficient() const noexcept { return squareTerm; }
     bool isGliding() const noexcept { return gliding; }
     float getCurrentThresholdDb() const noexcept { return glide[0].current; }
-    const DetectorHighPass& getDetectorHighPass (int lane) const noexcept { return lanes[lane].highPass; }
+    const DetectorHighPass& getDetectorHighPass() const noexcept { return highPass; }
     float getDetectorCornerHz() const noexcept { return detectorCornerHz; }
     std::uint8_t getOptionFlags() const noexcept { return optionFlags; }
 
@@ -79,14 +79,6 @@ private:
         float clipDrive = 0.0f, bias = 0.0f, clippedBias = 0.0f, normalisation = 0.0f;
         float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
         float lowPass = 0.0f;
-    };
-
-    struct LaneDetector
-    {
-        float gr = 0.0f, grAverage = 0.0f, releaseCoef = 0.0f;
-        int releaseHold = 0, quiet = 0, transientHold = 0;
-        float correction = 1.0f, previousInternal = 0.0f, highPassed = 0.0f;
-        DetectorHighPass highPass;
     };
 
     void derive() noexcept;
@@ -127,7 +119,11 @@ private:
     int countdown = 1;
 
     LaneCoefficients coefficients[2];
-    LaneDetector lanes[2];
+    // Detector state, lanes 0 and 1 (the counters hold whole numbers, exact in single precision).
+    Float4 gr, grAverage, releaseCoef, releaseHold, quiet, transientHold;
+    Float4 correction{1.0f}, previousInternal, highPassed;
+    float maxReduction = 0.0f;
+    DetectorHighPass highPass;
 
     // Audio-path state.
     Float4 lowBand, band, even100, even20, smooth60, previousC, smooth1k, dcState, lowPassState, presence1, presence2;

@@ -21,10 +21,14 @@ void FetStage::stepGlideAndRelease() noexcept
         gliding = !arrived;
         derive();
     }
-    for (auto& lane : lanes)
-        lane.releaseCoef = fastRelease + std::clamp (lane.grAverage / 10.0f, 0.0f, 1.0f) * (slowRelease - fastRelease);
+    const Float4 fast (fastRelease);
+    releaseCoef =
+        fast + min (max (grAverage / Float4 (10.0f), Float4 (0.0f)), Float4 (1.0f)) * (Float4 (slowRelease) - fast);
 }
 
+/* The detector and gain computer run on both lanes at once with masks in place of branches:
+   the feedback loop (stage output -> detector -> gain -> stage output) is one long dependency
+   chain per sample, and mispredicted branches on it cost more than the arithmetic. */
 void FetStage::process (float& left, float& right, float makeup, const float* sidechain, float hintDb) noexcept
 {
     if (--countdown <= 0)
@@ -33,83 +37,65 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
         stepGlideAndRelease();
     }
 
-    float detector[2], floors[2];
-    for (int i = 0; i < 2; ++i)
-    {
-        auto& lane = lanes[i];
-        const float in = sidechain != nullptr ? sidechain[i] : lane.previousInternal * lane.correction;
-        detector[i] = lane.highPass.process (in, floors[i]);
-        lane.highPassed = detector[i];
-    }
+    const Float4 zero (0.0f), one (1.0f), half (0.5f);
+    const bool feedForward = sidechain != nullptr;
+    const Float4 detectorIn =
+        feedForward ? Float4 (sidechain[0], sidechain[1], 0.0f, 0.0f) : previousInternal * correction;
+    Float4 floor;
+    const Float4 d = highPass.process (detectorIn, floor);
+    highPassed = d;
 
-    float gains[2] = {1.0f, 1.0f};
+    const Float4 hint (hintDb);
+    Float4 g = one;
     if (active)
     {
-        const bool feedForward = sidechain != nullptr;
-        for (int i = 0; i < 2; ++i)
+        const Float4 level = Float4 (6.0206f) * fastLog2 (max (abs (d), floor) + Float4 (1e-9f));
+        const Float4 r = Float4 (ratio) * (one + Float4 (0.32f) * min (gr * Float4 (0.05f), one));
+        Float4 target = gainCurve.reduction (level, feedForward ? one - one / r : r - one);
+
+        const Float4 qt (static_cast<float> (quietTime));
+        quiet = select (lessEqual (half, gr), zero, select (lessEqual (quiet, qt), quiet + one, quiet));
+        if (transientHoldLength > 0)
         {
-            auto& lane = lanes[i];
-            const float level = amplitudeToDb (std::max (std::fabs (detector[i]), floors[i]));
-            const float r = ratio * (1.0f + 0.32f * std::min (lane.gr * 0.05f, 1.0f));
-            float target = gainCurve.reduction (level, feedForward ? 1.0f - 1.0f / r : r - 1.0f);
-
-            if (lane.gr >= 0.5f)
-                lane.quiet = 0;
-            else if (lane.quiet <= quietTime)
-                ++lane.quiet; // saturates: only "longer than the quiet time" matters
-            if (transientHoldLength > 0 && target > lane.gr + 0.5f && lane.quiet > quietTime)
-            {
-                lane.transientHold = transientHoldLength;
-                lane.quiet = 0;
-            }
-
-            if (lane.transientHold < 1)
-            {
-                if (releaseHoldLength > 0)
-                {
-                    if (target >= lane.gr - 0.5f)
-                    {
-                        lane.releaseHold = releaseHoldLength;
-                    }
-                    else if (lane.releaseHold > 0)
-                    {
-                        --lane.releaseHold;
-                        target = lane.gr;
-                    }
-                }
-                const float coef = target > lane.gr ? attackCoef : lane.releaseCoef;
-                lane.gr = (lane.gr - target) * coef + target;
-            }
-            else
-            {
-                --lane.transientHold;
-            }
-            lane.grAverage = (lane.grAverage - lane.gr) * averageCoef + lane.gr;
+            const Float4 trigger = lessThan (gr + half, target) & lessThan (qt, quiet);
+            transientHold = select (trigger, Float4 (static_cast<float> (transientHoldLength)), transientHold);
+            quiet = andNot (trigger, quiet);
         }
 
-        const float average = (lanes[0].gr + lanes[1].gr) * 0.5f;
-        for (int i = 0; i < 2; ++i)
+        const Float4 update = lessThan (transientHold, one);
+        if (releaseHoldLength > 0)
         {
-            const float applied = std::max (hintDb, average);
-            const float own = std::max (hintDb, lanes[i].gr);
-            gains[i] = applied > 0.0f ? reductionToGain (applied) : 1.0f;
-            lanes[i].correction = exactlyEqual (applied, own) ? 1.0f : fastExp2 ((applied - own) * 0.1660964f);
+            const Float4 rising = lessEqual (gr - half, target);
+            const Float4 holding = lessThan (zero, releaseHold);
+            const Float4 held = andNot (rising, holding);
+            const Float4 nextHold = select (rising, Float4 (static_cast<float> (releaseHoldLength)),
+                                            select (holding, releaseHold - one, releaseHold));
+            releaseHold = select (update, nextHold, releaseHold);
+            target = select (held, gr, target);
         }
+        const Float4 coef = select (lessThan (gr, target), Float4 (attackCoef), releaseCoef);
+        gr = select (update, (gr - target) * coef + target, gr);
+        transientHold = select (update, transientHold, transientHold - one);
+        grAverage = (grAverage - gr) * Float4 (averageCoef) + gr;
+
+        const Float4 average = (gr + swapPairs (gr)) * half;
+        const Float4 applied = max (hint, average);
+        const Float4 own = max (hint, gr);
+        g = select (lessThan (zero, applied), fastExp2 (zero - applied * Float4 (0.1660964f)), one);
+        correction = select (equal (applied, own), one, fastExp2 ((applied - own) * Float4 (0.1660964f)));
+        const float gr0 = gr.lane0(), gr1 = gr.lane1();
+        maxReduction = gr0 > gr1 ? gr0 : gr1;
     }
     else
     {
-        const float hintGain = hintDb > 0.0f ? reductionToGain (hintDb) : 1.0f;
-        for (int i = 0; i < 2; ++i)
-        {
-            lanes[i].gr = lanes[i].grAverage = 0.0f;
-            lanes[i].correction = 1.0f;
-            gains[i] = hintGain;
-        }
+        gr = grAverage = zero;
+        correction = one;
+        maxReduction = 0.0f;
+        if (hintDb > 0.0f)
+            g = Float4 (reductionToGain (hintDb));
     }
 
-    const Float4 one (1.0f);
     const Float4 x (left, right, 0.0f, 0.0f);
-    const Float4 g (gains[0], gains[1], gains[0], gains[1]);
 
     lowBand = (lowBand - x) * vSplit + x;
     const Float4 hi = x - lowBand;
@@ -118,31 +104,29 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
     const Float4 c = (hi - band + vBOverC * sat) * g;
 
     const Float4 limit = vClipLimit;
-    const Float4 negLimit = Float4 (0.0f) - limit;
+    const Float4 negLimit = zero - limit;
     const Float4 in = min (max (c, negLimit), limit);
     const Float4 inPrev = min (max (previousC, negLimit), limit);
     const Float4 sq = oversampled ? (in * in + in * inPrev + inPrev * inPrev) * Float4 (1.0f / 3.0f) : in * in;
 
     const Float4 reduction = one - g;
-    const Float4 d = reduction * vD2 * vInvB;
-    const Float4 h3 = reduction * vD3 * vInvB2;
+    const Float4 dEven = reduction * vD2 * vInvB;
+    const Float4 hOdd = reduction * vD3 * vInvB2;
 
     even100 = (even100 - in) * vSmooth100 + in;
-    const Float4 f = sq * d + c + sq * h3 * even100;
+    const Float4 f = sq * dEven + c + sq * hOdd * even100;
     even20 = (even20 - sq) * vSmooth20 + sq;
-    const Float4 e = even20 * d;
+    const Float4 e = even20 * dEven;
     smooth60 = (smooth60 - in) * vSmooth60 + in;
     const Float4 h = vSquareTerm * reduction * vInvB * smooth60 * smooth60 + f;
     previousC = c;
+    previousInternal = h;
 
     const Float4 y = (h - e) * vInvB * vClipDrive + vBias;
     const Float4 yPrev = outputClip.previousInput;
     Float4 z = softClipAdaa (y, outputClip, oversampled);
     if (oversampled)
-        z = z + max (Float4 (0.0f), one - y * y) * (y - (yPrev + y) / Float4 (2.0f));
-
-    lanes[0].previousInternal = h.lane0();
-    lanes[1].previousInternal = h.lane1();
+        z = z + max (zero, one - y * y) * (y - (yPrev + y) * half);
 
     Float4 o = (z - vClippedBias) * vNormalisation * vB;
     if ((optionFlags & softLimit) != 0)
