@@ -81,11 +81,13 @@ struct GainCurve
 {
     float threshold = 0.0f, slope = 0.0f, halfKnee = 0.0f, inverseTwoKnee = 0.0f;
     bool knee = false;
+    Float4 vThreshold, vHalfKnee, vInverseTwoKnee;
 
     GainCurve() = default;
     GainCurve (float thresholdDb, float slopeValue, float kneeDb) noexcept
         : threshold (thresholdDb), slope (slopeValue), halfKnee (kneeDb * 0.5f),
-          inverseTwoKnee (kneeDb > 0.0f ? 1.0f / (2.0f * kneeDb) : 0.0f), knee (kneeDb > 0.0f)
+          inverseTwoKnee (kneeDb > 0.0f ? 1.0f / (2.0f * kneeDb) : 0.0f), knee (kneeDb > 0.0f), vThreshold (threshold),
+          vHalfKnee (halfKnee), vInverseTwoKnee (inverseTwoKnee)
     {
     }
 
@@ -104,13 +106,13 @@ struct GainCurve
     /** Both lanes at once, each with its own slope. */
     Float4 reduction (Float4 levelDb, Float4 slopes) const noexcept
     {
-        const Float4 x = levelDb - Float4 (threshold);
+        const Float4 x = levelDb - vThreshold;
         const Float4 above = select (lessThan (Float4 (0.0f), x), slopes * x, Float4 (0.0f));
         if (!knee)
             return above;
-        const Float4 k = x + Float4 (halfKnee);
-        const Float4 inKnee = slopes * k * k * Float4 (inverseTwoKnee);
-        return select (lessEqual (abs (x), Float4 (halfKnee)), inKnee, above);
+        const Float4 k = x + vHalfKnee;
+        const Float4 inKnee = slopes * k * k * vInverseTwoKnee;
+        return select (lessEqual (abs (x), vHalfKnee), inKnee, above);
     }
 };
 
@@ -199,58 +201,62 @@ inline Float4 softClipIntegral (Float4 x) noexcept { return clipDetail::integral
 
 /** The detector's high-pass, both lanes at once: off, one-pole, or one or two zero-delay
     state-variable sections. */
-struct DetectorHighPass
+class DetectorHighPass
 {
-    int order = 0; // 0 = off, 1, 2 or 4
-    float onePole = 0.0f;
-    float g = 0.0f;                // tan (pi fc / rate)
-    float inverseDenominator[3]{}; // 1 / (g^2 + k g + 1) for k = sqrt 2, then the two fourth-order dampings
-    float floorFactor = 0.0f;
-    Float4 s[4];
-
-    void clear() noexcept { s[0] = s[1] = s[2] = s[3] = Float4(); }
-
-    /** Sets g = tan (pi fc / rate) and the sections' denominators. */
-    void setGain (float newG) noexcept
+public:
+    /** order 0 = off, 1, 2 or 4; g = tan (pi fc / rate). */
+    void setup (int newOrder, float onePoleCoefficient, float g, float floorFactor) noexcept
     {
-        g = newG;
-        inverseDenominator[0] = 1.0f / (g * g + 1.4142135f * g + 1.0f);
-        inverseDenominator[1] = 1.0f / (g * g + 1.8477591f * g + 1.0f);
-        inverseDenominator[2] = 1.0f / (g * g + 0.76536685f * g + 1.0f);
+        filterOrder = newOrder;
+        onePole = onePoleCoefficient;
+        floorGain = floorFactor;
+        gain = g;
+        twoGain = 2.0f * g;
+        const float dampings[3] = {1.4142135f, 1.8477591f, 0.76536685f};
+        for (int i = 0; i < 3; ++i)
+        {
+            gainPlusDamping[i] = g + dampings[i];
+            inverseDenominator[i] = 1.0f / (g * g + dampings[i] * g + 1.0f);
+        }
     }
+
+    int order() const noexcept { return filterOrder; }
+    void clear() noexcept { s[0] = s[1] = s[2] = s[3] = Float4(); }
 
     /** Returns the filtered samples; `floor` receives the level floor (0 when off). */
     Float4 process (Float4 x, Float4& floor) noexcept
     {
-        switch (order)
+        switch (filterOrder)
         {
             case 0:
                 floor = Float4();
                 return x;
             case 1:
-                s[0] = (s[0] - x) * Float4 (onePole) + x;
-                floor = abs (x) * Float4 (floorFactor);
+                s[0] = (s[0] - x) * onePole + x;
+                floor = abs (x) * floorGain;
                 return x - s[0];
             case 2:
-                floor = abs (x) * Float4 (floorFactor);
-                return section (x, 1.4142135f, inverseDenominator[0], s[0], s[1]);
+                floor = abs (x) * floorGain;
+                return section (x, 0, s[0], s[1]);
             default:
-                floor = abs (x) * Float4 (floorFactor);
-                return section (section (x, 1.8477591f, inverseDenominator[1], s[0], s[1]), 0.76536685f,
-                                inverseDenominator[2], s[2], s[3]);
+                floor = abs (x) * floorGain;
+                return section (section (x, 1, s[0], s[1]), 2, s[2], s[3]);
         }
     }
 
 private:
-    Float4 section (Float4 x, float k, float inverse, Float4& s1, Float4& s2) const noexcept
+    Float4 section (Float4 x, int i, Float4& s1, Float4& s2) const noexcept
     {
-        const Float4 gv (g);
-        const Float4 hp = (x - Float4 (g + k) * s1 - s2) * Float4 (inverse);
-        const Float4 bp = s1 + gv * hp;
-        s1 = bp + gv * hp;
-        s2 = s2 + Float4 (2.0f * g) * bp;
+        const Float4 hp = (x - gainPlusDamping[i] * s1 - s2) * inverseDenominator[i];
+        const Float4 bp = s1 + gain * hp;
+        s1 = bp + gain * hp;
+        s2 = s2 + twoGain * bp;
         return hp;
     }
+
+    int filterOrder = 0;
+    Float4 onePole, floorGain, gain, twoGain, gainPlusDamping[3], inverseDenominator[3];
+    Float4 s[4];
 };
 
 } // namespace solvark

@@ -211,16 +211,13 @@ void FetStage::updateCoefficients()
     detectorCornerHz =
         settings.hpfHz >= 1.0f ? static_cast<float> (std::min ((double) settings.hpfHz, 0.45 * rate)) : 0.0f;
     if (detectorCornerHz > 0.0f)
-    {
-        highPass.order = settings.hpfOrder == 0 ? 1 : settings.hpfOrder == 1 ? 2 : 4;
-        highPass.onePole = static_cast<float> (std::exp (-twoPi * detectorCornerHz / rate));
-        highPass.setGain (static_cast<float> (std::tan (pi * detectorCornerHz / rate)));
-        highPass.floorFactor = std::pow (10.0f, -0.3f);
-    }
+        highPass.setup (settings.hpfOrder == 0   ? 1
+                        : settings.hpfOrder == 1 ? 2
+                                                 : 4,
+                        static_cast<float> (std::exp (-twoPi * detectorCornerHz / rate)),
+                        static_cast<float> (std::tan (pi * detectorCornerHz / rate)), std::pow (10.0f, -0.3f));
     else
-    {
-        highPass.order = 0;
-    }
+        highPass.setup (0, 0.0f, 0.0f, 0.0f);
 
     optionFlags = static_cast<std::uint8_t> (always | cubicShaper | smoothing100And1k | smoothing20 |
                                              (oversampled ? oversampledPath : 0) | (softLimitK > 0.0f ? softLimit : 0) |
@@ -266,6 +263,12 @@ void FetStage::broadcast() noexcept
     vSquareTerm = squareTerm;
     vSoftLimit = softLimitK;
     vShaper = 0.042f;
+    vRatio = ratio;
+    vAttack = attackCoef;
+    vAverage = averageCoef;
+    vQuietTime = static_cast<float> (quietTime);
+    vTransientHold = static_cast<float> (transientHoldLength);
+    vReleaseHold = static_cast<float> (releaseHoldLength);
     broadcastDerived();
 }
 

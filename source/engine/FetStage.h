@@ -42,6 +42,22 @@ public:
         when the detector follows the stage's own signal. `hintDb` is the look-ahead reduction. */
     void process (float& left, float& right, float makeup, const float* sidechain, float hintDb) noexcept;
 
+    /** What a block of samples brings besides the audio: per-sample makeup gains, an optional
+        sidechain pair of channels, and look-ahead hints in dB (hint of sample i is
+        hints[i >> hintShift]; null for none). */
+    struct BlockInputs
+    {
+        const float* makeup = nullptr;
+        const float* sidechainLeft = nullptr;
+        const float* sidechainRight = nullptr;
+        const float* hints = nullptr;
+        int hintShift = 0;
+    };
+
+    /** Processes `numSamples` samples of both channels in place, exactly as that many calls of
+        process() would; returns the largest gain reduction after any of them. */
+    float processBlock (float* left, float* right, int numSamples, const BlockInputs& inputs) noexcept;
+
     void setSampleRate (double newRate) noexcept { sampleRate = newRate; }
     double getSampleRate() const noexcept { return sampleRate; }
     void setOversampled (bool shouldBeOversampled) noexcept;
@@ -88,11 +104,21 @@ private:
     void seedOutputClipper() noexcept;
     void stepGlideAndRelease() noexcept;
 
+    /** The part of a sample that the feedback loop runs through, and what the rest needs of it. */
+    struct Tail
+    {
+        Float4 h, sq, evenFactor;
+        float makeup;
+    };
+    Tail head (Float4 x, const float* sidechain, float hintDb, float makeup) noexcept;
+    Float4 tail (const Tail& t) noexcept;
+
     // Lane-parallel coefficients (lanes 0 and 1 used).
     Float4 vSplit, vBand, vDcBlocker, vBias, vClippedBias, vNormalisation;
     Float4 vCOverB, vBOverC, vD2, vD3, vInvB, vInvB2, vClipLimit;
     Float4 vSmooth60, vSmooth100, vSmooth1k, vSmooth20, vSquareTerm, vClipDrive, vB, vSoftLimit, vShaper;
     Float4 vLowPass, vB0, vB1, vB2, vA1, vA2;
+    Float4 vRatio, vAttack, vAverage, vQuietTime, vTransientHold, vReleaseHold;
     std::uint8_t optionFlags = 0;
 
     double sampleRate = 96000.0;

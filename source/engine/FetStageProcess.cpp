@@ -29,14 +29,9 @@ void FetStage::stepGlideAndRelease() noexcept
 /* The detector and gain computer run on both lanes at once with masks in place of branches:
    the feedback loop (stage output -> detector -> gain -> stage output) is one long dependency
    chain per sample, and mispredicted branches on it cost more than the arithmetic. */
-void FetStage::process (float& left, float& right, float makeup, const float* sidechain, float hintDb) noexcept
+SOLVARK_ALWAYS_INLINE FetStage::Tail FetStage::head (Float4 x, const float* sidechain, float hintDb,
+                                                     float makeup) noexcept
 {
-    if (--countdown <= 0)
-    {
-        countdown = 16;
-        stepGlideAndRelease();
-    }
-
     const Float4 zero (0.0f), one (1.0f), half (0.5f);
     const bool feedForward = sidechain != nullptr;
     const Float4 detectorIn =
@@ -50,15 +45,15 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
     if (active)
     {
         const Float4 level = Float4 (6.0206f) * fastLog2 (max (abs (d), floor) + Float4 (1e-9f));
-        const Float4 r = Float4 (ratio) * (one + Float4 (0.32f) * min (gr * Float4 (0.05f), one));
+        const Float4 r = vRatio * (one + Float4 (0.32f) * min (gr * Float4 (0.05f), one));
         Float4 target = gainCurve.reduction (level, feedForward ? one - one / r : r - one);
 
-        const Float4 qt (static_cast<float> (quietTime));
+        const Float4 qt = vQuietTime;
         quiet = select (lessEqual (half, gr), zero, select (lessEqual (quiet, qt), quiet + one, quiet));
         if (transientHoldLength > 0)
         {
             const Float4 trigger = lessThan (gr + half, target) & lessThan (qt, quiet);
-            transientHold = select (trigger, Float4 (static_cast<float> (transientHoldLength)), transientHold);
+            transientHold = select (trigger, vTransientHold, transientHold);
             quiet = andNot (trigger, quiet);
         }
 
@@ -68,15 +63,14 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
             const Float4 rising = lessEqual (gr - half, target);
             const Float4 holding = lessThan (zero, releaseHold);
             const Float4 held = andNot (rising, holding);
-            const Float4 nextHold = select (rising, Float4 (static_cast<float> (releaseHoldLength)),
-                                            select (holding, releaseHold - one, releaseHold));
+            const Float4 nextHold = select (rising, vReleaseHold, select (holding, releaseHold - one, releaseHold));
             releaseHold = select (update, nextHold, releaseHold);
             target = select (held, gr, target);
         }
-        const Float4 coef = select (lessThan (gr, target), Float4 (attackCoef), releaseCoef);
+        const Float4 coef = select (lessThan (gr, target), vAttack, releaseCoef);
         gr = select (update, (gr - target) * coef + target, gr);
         transientHold = select (update, transientHold, transientHold - one);
-        grAverage = (grAverage - gr) * Float4 (averageCoef) + gr;
+        grAverage = (grAverage - gr) * vAverage + gr;
 
         const Float4 average = (gr + swapPairs (gr)) * half;
         const Float4 applied = max (hint, average);
@@ -94,8 +88,6 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
         if (hintDb > 0.0f)
             g = Float4 (reductionToGain (hintDb));
     }
-
-    const Float4 x (left, right, 0.0f, 0.0f);
 
     lowBand = (lowBand - x) * vSplit + x;
     const Float4 hi = x - lowBand;
@@ -115,12 +107,19 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
 
     even100 = (even100 - in) * vSmooth100 + in;
     const Float4 f = sq * dEven + c + sq * hOdd * even100;
-    even20 = (even20 - sq) * vSmooth20 + sq;
-    const Float4 e = even20 * dEven;
     smooth60 = (smooth60 - in) * vSmooth60 + in;
     const Float4 h = vSquareTerm * reduction * vInvB * smooth60 * smooth60 + f;
     previousC = c;
     previousInternal = h;
+    return {h, sq, dEven, makeup};
+}
+
+SOLVARK_ALWAYS_INLINE Float4 FetStage::tail (const Tail& t) noexcept
+{
+    const Float4 zero (0.0f), one (1.0f), half (0.5f);
+    const Float4 h = t.h, sq = t.sq;
+    even20 = (even20 - sq) * vSmooth20 + sq;
+    const Float4 e = even20 * t.evenFactor;
 
     const Float4 y = (h - e) * vInvB * vClipDrive + vBias;
     const Float4 yPrev = outputClip.previousInput;
@@ -136,7 +135,7 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
         o = o * sqrt (rsqrt (ko2 * ko2 + one));
     }
 
-    Float4 j = Float4 (makeup) * o;
+    Float4 j = Float4 (t.makeup) * o;
     smooth1k = (smooth1k - j) * vSmooth1k + j;
     j = j - vShaper * j * j * smooth1k;
     dcState = (dcState - j) * vDcBlocker + j;
@@ -154,7 +153,66 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
         j = out;
     }
 
+    return j;
+}
+
+void FetStage::process (float& left, float& right, float makeup, const float* sidechain, float hintDb) noexcept
+{
+    if (--countdown <= 0)
+    {
+        countdown = 16;
+        stepGlideAndRelease();
+    }
+    const Float4 j = tail (head (Float4 (left, right, 0.0f, 0.0f), sidechain, hintDb, makeup));
     left = j.lane0();
     right = j.lane1();
+}
+
+/* The tail of sample i - 1 (output clipper, soft limit, output filters) does not feed back, so it
+   runs after the head of sample i, where it fills the gaps of the feedback chain. It is flushed
+   before every glide step, which may change the values the tail uses. */
+float FetStage::processBlock (float* left, float* right, int numSamples, const BlockInputs& inputs) noexcept
+{
+    float largest = 0.0f;
+    Tail pending{};
+    int pendingIndex = -1;
+    const auto finish = [&] (const Tail& t, int index)
+    {
+        const Float4 j = tail (t);
+        left[index] = j.lane0();
+        right[index] = j.lane1();
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (--countdown <= 0)
+        {
+            if (pendingIndex >= 0)
+            {
+                finish (pending, pendingIndex);
+                pendingIndex = -1;
+            }
+            countdown = 16;
+            stepGlideAndRelease();
+        }
+        float pair[2];
+        const float* sidechain = nullptr;
+        if (inputs.sidechainLeft != nullptr)
+        {
+            pair[0] = inputs.sidechainLeft[i];
+            pair[1] = inputs.sidechainRight[i];
+            sidechain = pair;
+        }
+        const float hint = inputs.hints != nullptr ? inputs.hints[i >> inputs.hintShift] : 0.0f;
+        const Tail next = head (Float4 (left[i], right[i], 0.0f, 0.0f), sidechain, hint, inputs.makeup[i]);
+        largest = std::max (largest, maxReduction);
+        if (pendingIndex >= 0)
+            finish (pending, pendingIndex);
+        pending = next;
+        pendingIndex = i;
+    }
+    if (pendingIndex >= 0)
+        finish (pending, pendingIndex);
+    return largest;
 }
 } // namespace solvark

@@ -11,6 +11,14 @@
 #define SOLVARK_FLOAT4_SSE 0
 #endif
 
+#if defined(__GNUC__)
+#define SOLVARK_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#elif defined(_MSC_VER)
+#define SOLVARK_ALWAYS_INLINE __forceinline
+#else
+#define SOLVARK_ALWAYS_INLINE inline
+#endif
+
 namespace solvark
 {
 /** Four single-precision lanes; the FET stage keeps left and right in lanes 0 and 1.

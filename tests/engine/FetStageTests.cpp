@@ -130,7 +130,7 @@ TEST (FetStage, DetectorCornerAndOrder)
         p.hpfOrder = c.hpfOrder;
         const auto stage = makeStage (p, c.rate);
         EXPECT_FLOAT_EQ (stage.getDetectorCornerHz(), c.corner) << c.hz;
-        EXPECT_EQ (stage.getDetectorHighPass().order, c.order) << c.hz;
+        EXPECT_EQ (stage.getDetectorHighPass().order(), c.order) << c.hz;
     }
 }
 
