@@ -109,26 +109,33 @@ void CompressorEngine::runLookahead (float* const* channelData, int start, int l
     const Float4 slope (curve.slope);
     auto* const* ring = lookaheadRing.getArrayOfWritePointers();
 
-    // Levels and hints four samples at a time; only the hold and release run sample by sample.
+    // Delay each channel and collect the peak of the candidates ahead of it (in the hint vector),
+    // then levels and hints four samples at a time; only the hold and release go sample by sample.
+    float* peaks = hints.data();
+    for (int c = 0; c < channels; ++c)
+    {
+        float* samples = channelData[c] + start;
+        float* line = ring[c];
+        int write = lookaheadWrite;
+        for (int i = 0; i < len; ++i)
+        {
+            line[write] = samples[i];
+            const float candidate = std::fabs (line[(write - delay + holdLength) & mask]);
+            samples[i] = line[(write - delay) & mask];
+            peaks[i] = c == 0 ? candidate : std::max (peaks[i], candidate);
+            write = (write + 1) & mask;
+        }
+    }
+    lookaheadWrite = (lookaheadWrite + len) & mask;
+
     for (int base = 0; base < len; base += 4)
     {
         const int count = std::min (4, len - base);
-        float peaks[4] = {};
-        for (int j = 0; j < count; ++j)
-        {
-            float peak = 0.0f;
-            for (int c = 0; c < channels; ++c)
-            {
-                float& sample = channelData[c][start + base + j];
-                ring[c][lookaheadWrite] = sample;
-                peak = std::max (peak, std::fabs (ring[c][(lookaheadWrite - delay + holdLength) & mask]));
-                sample = ring[c][(lookaheadWrite - delay) & mask];
-            }
-            lookaheadWrite = (lookaheadWrite + 1) & mask;
-            peaks[j] = peak;
-        }
-
-        const Float4 peak4 (peaks[0], peaks[1], peaks[2], peaks[3]);
+        Float4 peak4;
+        if (count == 4)
+            peak4 = Float4 (peaks[base], peaks[base + 1], peaks[base + 2], peaks[base + 3]);
+        else
+            peak4 = Float4 (peaks[base], count > 1 ? peaks[base + 1] : 0.0f, count > 2 ? peaks[base + 2] : 0.0f, 0.0f);
         const Float4 level = max (Float4 (6.0206f) * fastLog2 (peak4 + Float4 (1e-9f)), Float4 (-120.0f));
         const Float4 reduction = active ? curve.reduction (level, slope) : Float4 (0.0f);
         for (int j = 0; j < count; ++j)
@@ -225,6 +232,40 @@ void CompressorEngine::mixOutput (float* const* channelData, int start, int len,
     auto* const* dryRing = dryDelayRing.getArrayOfWritePointers();
     const int pad = wetPad;
     const int dryOffset = std::min (dryDelay, mask);
+
+    const bool pendingSwitch = pendingIndex >= 0 || pendingDelay >= 0;
+    if (!wetMix.isSmoothing() && !deltaAmount.isSmoothing() && deltaAmount.getCurrentValue() <= 0.0f &&
+        !pendingSwitch && fadeInCounter <= 0)
+    {
+        // Steady settings, no fade: the same mix, a channel at a time.
+        const float v = wetMix.getTargetValue();
+        const bool dryOnly = v <= 0.0f;
+        for (int c = 0; c < channels; ++c)
+        {
+            float* out = channelData[c] + start;
+            const float* dryIn = dryCopy.getReadPointer (c);
+            float* wetLine = wetRing[c];
+            float* dryLine = dryRing[c];
+            int wetWrite = wetPadWrite, dryWrite = dryDelayWrite;
+            for (int i = 0; i < len; ++i)
+            {
+                float wet = out[i];
+                if (pad > 0)
+                {
+                    wetLine[wetWrite] = wet;
+                    wet = wetLine[(wetWrite - pad) & mask];
+                }
+                dryLine[dryWrite] = dryIn[i];
+                const float dry = dryLine[(dryWrite - dryOffset) & mask];
+                out[i] = softClip (dryOnly ? dry : dry + (wet - dry) * v);
+                wetWrite = (wetWrite + 1) & mask;
+                dryWrite = (dryWrite + 1) & mask;
+            }
+        }
+        wetPadWrite = (wetPadWrite + len) & mask;
+        dryDelayWrite = (dryDelayWrite + len) & mask;
+        return;
+    }
 
     for (int i = 0; i < len; ++i)
     {
