@@ -79,9 +79,10 @@ void processEngine (benchmark::State& state)
     const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
     state.counters["audio_s"] = audioSeconds;
     state.counters["max_GR_dB"] = reduction;
-    // Real-time factor and CPU time per second of audio follow from the time per block:
-    // factor = (512 / 48000 s) / (time per block).
+    // Real-time factor (audio seconds per CPU second) and CPU seconds per audio second.
     state.counters["x_realtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["cpu_per_audio_s"] =
+        benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 } // namespace

@@ -63,7 +63,7 @@ inline Float4 fastExp2 (Float4 x) noexcept
 {
     const Float4 valid = lessEqual (Float4 (-126.0f), x);
     x = min (x, Float4 (127.0f));
-    const Float4 a = floorOf (select (valid, x, Float4 (0.0f)));
+    const Float4 a = floorOf (x & valid);
     const Float4 f = x - a;
     const Float4 p =
         (Float4 (0.07944154f) * f + Float4 (0.22741236f)) * (f * f) + (Float4 (0.6931472f) * f + Float4 (1.0f));
@@ -107,7 +107,7 @@ struct GainCurve
     Float4 reduction (Float4 levelDb, Float4 slopes) const noexcept
     {
         const Float4 x = levelDb - vThreshold;
-        const Float4 above = select (lessThan (Float4 (0.0f), x), slopes * x, Float4 (0.0f));
+        const Float4 above = (slopes * x) & lessThan (Float4 (0.0f), x);
         if (!knee)
             return above;
         const Float4 k = x + vHalfKnee;
@@ -150,7 +150,7 @@ namespace clipDetail
     inline Float4 clip (Float4 x) noexcept
     {
         const Float4 inside = lessThan (abs (x), Float4 (1.0f));
-        const Float4 limit = select (lessThan (x, Float4 (0.0f)), Float4 (-2.0f / 3.0f), Float4 (2.0f / 3.0f));
+        const Float4 limit = Float4 (2.0f / 3.0f) | (x & Float4 (-0.0f)); // 2/3 with the sign of x
         return select (inside, x - x * x * x * Float4 (1.0f / 3.0f), limit);
     }
 

@@ -49,7 +49,7 @@ SOLVARK_ALWAYS_INLINE FetStage::Tail FetStage::head (Float4 x, const float* side
         Float4 target = gainCurve.reduction (level, feedForward ? one - one / r : r - one);
 
         const Float4 qt = vQuietTime;
-        quiet = select (lessEqual (half, gr), zero, select (lessEqual (quiet, qt), quiet + one, quiet));
+        quiet = andNot (lessEqual (half, gr), quiet + (one & lessEqual (quiet, qt)));
         if (transientHoldLength > 0)
         {
             const Float4 trigger = lessThan (gr + half, target) & lessThan (qt, quiet);
@@ -63,13 +63,13 @@ SOLVARK_ALWAYS_INLINE FetStage::Tail FetStage::head (Float4 x, const float* side
             const Float4 rising = lessEqual (gr - half, target);
             const Float4 holding = lessThan (zero, releaseHold);
             const Float4 held = andNot (rising, holding);
-            const Float4 nextHold = select (rising, vReleaseHold, select (holding, releaseHold - one, releaseHold));
+            const Float4 nextHold = select (rising, vReleaseHold, releaseHold - (one & holding));
             releaseHold = select (update, nextHold, releaseHold);
             target = select (held, gr, target);
         }
         const Float4 coef = select (lessThan (gr, target), vAttack, releaseCoef);
         gr = select (update, (gr - target) * coef + target, gr);
-        transientHold = select (update, transientHold, transientHold - one);
+        transientHold = transientHold - andNot (update, one);
         grAverage = (grAverage - gr) * vAverage + gr;
 
         const Float4 average = (gr + swapPairs (gr)) * half;
