@@ -42,11 +42,19 @@ float CompressorEngine::process (juce::AudioBuffer<float>& buffer, int numChanne
         }
 
         auto* const* channelData = buffer.getArrayOfWritePointers();
-        for (int i = 0; i < len; ++i)
+        if (driveGain.isSmoothing())
         {
-            const float d = driveGain.getNextValue();
+            for (int i = 0; i < len; ++i)
+            {
+                const float d = driveGain.getNextValue();
+                for (int c = 0; c < k; ++c)
+                    channelData[c][start + i] *= d;
+            }
+        }
+        else
+        {
             for (int c = 0; c < k; ++c)
-                channelData[c][start + i] *= d;
+                juce::FloatVectorOperations::multiply (channelData[c] + start, driveGain.getTargetValue(), len);
         }
 
         runLookahead (channelData, start, len, k);
