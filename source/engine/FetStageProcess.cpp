@@ -171,7 +171,8 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
 /* The tail of sample i - 1 (output clipper, soft limit, output filters) does not feed back, so it
    runs after the head of sample i, where it fills the gaps of the feedback chain. It is flushed
    before every glide step, which may change the values the tail uses. */
-float FetStage::processBlock (float* left, float* right, int numSamples, const BlockInputs& inputs) noexcept
+float FetStage::processBlock (float* __restrict left, float* __restrict right, int numSamples,
+                              const BlockInputs& inputs) noexcept
 {
     float largest = 0.0f;
     Tail pending{};
