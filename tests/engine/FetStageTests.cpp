@@ -306,9 +306,9 @@ TEST (FetStage, AllButtonsTransientAndReleaseHolds)
 
 TEST (FetStage, BlockProcessingMatchesSampleBySample)
 {
-    for (bool withSidechain : { false, true })
+    for (bool withSidechain : {false, true})
     {
-        for (bool oversampled : { false, true })
+        for (bool oversampled : {false, true})
         {
             auto p = withRatio (2, 15);
             p.hpfHz = 100.0f;
@@ -358,7 +358,7 @@ TEST (FetStage, BlockProcessingMatchesSampleBySample)
             float singleLargest = 0.0f;
             for (int i = 0; i < n; ++i)
             {
-                const float pair[2] = { scl[(size_t) i], scr[(size_t) i] };
+                const float pair[2] = {scl[(size_t) i], scr[(size_t) i]};
                 single.process (l[(size_t) i], r[(size_t) i], makeup[(size_t) i], withSidechain ? pair : nullptr,
                                 hints[(size_t) i]);
                 singleLargest = std::max (singleLargest, single.getGainReduction());
