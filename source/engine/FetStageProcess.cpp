@@ -75,8 +75,11 @@ SOLVARK_ALWAYS_INLINE FetStage::Tail FetStage::head (Float4 x, const float* side
         const Float4 average = (gr + swapPairs (gr)) * half;
         const Float4 applied = max (hint, average);
         const Float4 own = max (hint, gr);
-        g = select (lessThan (zero, applied), fastExp2 (zero - applied * Float4 (0.1660964f)), one);
-        correction = select (equal (applied, own), one, fastExp2 ((applied - own) * Float4 (0.1660964f)));
+        // Both exponentials in one call: the gains in lanes 0 and 1, the corrections in lanes 2 and 3.
+        const Float4 powers =
+            fastExp2 (lowHalves (zero - applied * Float4 (0.1660964f), (applied - own) * Float4 (0.1660964f)));
+        g = select (lessThan (zero, applied), powers, one);
+        correction = select (equal (applied, own), one, highHalves (powers));
         const float gr0 = gr.lane0(), gr1 = gr.lane1();
         maxReduction = gr0 > gr1 ? gr0 : gr1;
     }

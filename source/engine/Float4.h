@@ -75,6 +75,10 @@ struct Float4
     friend Float4 andNot (Float4 a, Float4 b) noexcept { return _mm_andnot_ps (a.v, b.v); }
     /** Lanes (1, 0, 3, 2). */
     friend Float4 swapPairs (Float4 a) noexcept { return _mm_shuffle_ps (a.v, a.v, _MM_SHUFFLE (2, 3, 0, 1)); }
+    /** Lanes (a0, a1, b0, b1). */
+    friend Float4 lowHalves (Float4 a, Float4 b) noexcept { return _mm_movelh_ps (a.v, b.v); }
+    /** Lanes (a2, a3, a2, a3). */
+    friend Float4 highHalves (Float4 a) noexcept { return _mm_movehl_ps (a.v, a.v); }
 
     /** floor for |x| below 2^31. */
     friend Float4 floorOf (Float4 x) noexcept
@@ -219,6 +223,8 @@ struct Float4
         return bitwise (a, b, [] (std::uint32_t x, std::uint32_t y) { return ~x & y; });
     }
     friend Float4 swapPairs (Float4 a) noexcept { return {a.v[1], a.v[0], a.v[3], a.v[2]}; }
+    friend Float4 lowHalves (Float4 a, Float4 b) noexcept { return {a.v[0], a.v[1], b.v[0], b.v[1]}; }
+    friend Float4 highHalves (Float4 a) noexcept { return {a.v[2], a.v[3], a.v[2], a.v[3]}; }
     friend Float4 floorOf (Float4 x) noexcept
     {
         return map (x, x, [] (float a, float) { return std::floor (a); });
