@@ -49,6 +49,8 @@ public:
                    const juce::AudioBuffer<float>* sidechain = nullptr);
 
     int getLatencySamples() const noexcept { return latency; }
+    /** The non-realtime flag of the last prepare or setParameters call. */
+    bool isNonRealtime() const noexcept { return nonRealtimeFlag; }
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getMaximumBlockSize() const noexcept { return maxBlock; }
