@@ -7,6 +7,9 @@
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define SOLVARK_FLOAT4_SSE 1
 #include <emmintrin.h>
+#if defined(__SSE4_1__)
+#include <smmintrin.h>
+#endif
 #else
 #define SOLVARK_FLOAT4_SSE 0
 #endif
@@ -63,7 +66,11 @@ struct Float4
     friend Float4 lessThan (Float4 a, Float4 b) noexcept { return _mm_cmplt_ps (a.v, b.v); }
     friend Float4 select (Float4 mask, Float4 ifTrue, Float4 ifFalse) noexcept
     {
+#if defined(__SSE4_1__)
+        return _mm_blendv_ps (ifFalse.v, ifTrue.v, mask.v);
+#else
         return _mm_or_ps (_mm_and_ps (mask.v, ifTrue.v), _mm_andnot_ps (mask.v, ifFalse.v));
+#endif
     }
     /** Bit i set when lane i of the mask is set. */
     friend int laneBits (Float4 mask) noexcept { return _mm_movemask_ps (mask.v); }
@@ -83,8 +90,12 @@ struct Float4
     /** floor for |x| below 2^31. */
     friend Float4 floorOf (Float4 x) noexcept
     {
+#if defined(__SSE4_1__)
+        return _mm_floor_ps (x.v);
+#else
         const __m128 t = _mm_cvtepi32_ps (_mm_cvttps_epi32 (x.v));
         return _mm_sub_ps (t, _mm_and_ps (_mm_cmpgt_ps (t, x.v), _mm_set1_ps (1.0f)));
+#endif
     }
     /** 2^a for integral a in -126..127. */
     friend Float4 powerOfTwo (Float4 a) noexcept
