@@ -50,17 +50,21 @@ solvark::EngineParams drumParams (int oversampling, int offline)
     return p;
 }
 
-/** args: realtime oversampling, offline oversampling, non-realtime flag. */
+/** args: realtime oversampling, offline oversampling, non-realtime flag, external sidechain. */
 void processEngine (benchmark::State& state)
 {
-    const auto p = drumParams (static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
+    auto p = drumParams (static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
     const bool nonRealtime = state.range (2) != 0;
+    p.externalSidechain = state.range (3) != 0;
     solvark::CompressorEngine engine;
     engine.prepare (sampleRate, blockSize, p, nonRealtime);
 
     const int seconds = 2;
     const auto source = makeDrums (static_cast<int> (sampleRate) * seconds);
     juce::AudioBuffer<float> block (2, blockSize);
+    juce::AudioBuffer<float> sidechain (2, blockSize);
+    sidechain.copyFrom (0, 0, source, 0, 0, blockSize);
+    sidechain.copyFrom (1, 0, source, 1, 0, blockSize);
     int position = 0;
     float reduction = 0.0f;
     for (auto _ : state)
@@ -68,38 +72,46 @@ void processEngine (benchmark::State& state)
         block.copyFrom (0, 0, source, 0, position, blockSize);
         block.copyFrom (1, 0, source, 1, position, blockSize);
         engine.setParameters (p, nonRealtime);
-        reduction = std::max (reduction, engine.process (block, 2));
+        reduction = std::max (reduction, engine.process (block, 2, p.externalSidechain ? &sidechain : nullptr));
         benchmark::DoNotOptimize (block.getReadPointer (0));
         position = (position + blockSize) % (source.getNumSamples() - blockSize);
     }
     const double audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
     state.counters["audio_s"] = audioSeconds;
     state.counters["max_GR_dB"] = reduction;
-    // Real-time factor and CPU time per second of audio follow from the time per block:
-    // factor = (512 / 48000 s) / (time per block).
+    // Real-time factor (audio seconds per CPU second) and CPU seconds per audio second.
     state.counters["x_realtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+    state.counters["cpu_per_audio_s"] =
+        benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 } // namespace
 
 BENCHMARK (processEngine)
     ->Name ("CompressorEngine/1x")
-    ->Args ({0, 0, 0})
+    ->Args ({0, 0, 0, 0})
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (1.0);
 BENCHMARK (processEngine)
     ->Name ("CompressorEngine/2x")
-    ->Args ({1, 0, 0})
+    ->Args ({1, 0, 0, 0})
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (1.0);
 BENCHMARK (processEngine)
     ->Name ("CompressorEngine/4x")
-    ->Args ({2, 0, 0})
+    ->Args ({2, 0, 0, 0})
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (1.0);
 BENCHMARK (processEngine)
     ->Name ("CompressorEngine/8x_offline")
-    ->Args ({1, 3, 1})
+    ->Args ({1, 3, 1, 0})
+    ->Unit (benchmark::kMicrosecond)
+    ->MinTime (1.0);
+
+// The same at 2x with the detector on an external sidechain: no feedback loop through the stage.
+BENCHMARK (processEngine)
+    ->Name ("CompressorEngine/2x_external_sidechain")
+    ->Args ({1, 0, 0, 1})
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (1.0);
 

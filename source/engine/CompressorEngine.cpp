@@ -7,9 +7,6 @@ namespace solvark
 {
 namespace
 {
-    const float softClipKnee = std::pow (10.0f, 0.75f);
-    const float softClipCeiling = std::pow (10.0f, 1.05f);
-
     constexpr float pi = 3.14159265358979f;
 
     float clampUnit (float x) noexcept { return x >= 0.0f ? (x <= 1.0f ? x : 1.0f) : 0.0f; }
@@ -43,13 +40,13 @@ namespace
     }
 } // namespace
 
-float softClip (float x) noexcept
+const float softClipKnee = std::pow (10.0f, 0.75f);
+const float softClipCeiling = std::pow (10.0f, 1.05f);
+
+float softClipAboveKnee (float x) noexcept
 {
-    const float magnitude = std::fabs (x);
-    if (magnitude <= softClipKnee)
-        return x;
     const float range = softClipCeiling - softClipKnee;
-    return std::copysign (softClipKnee + range * std::tanh ((magnitude - softClipKnee) / range), x);
+    return std::copysign (softClipKnee + range * std::tanh ((std::fabs (x) - softClipKnee) / range), x);
 }
 
 CompressorEngine::CompressorEngine() = default;
@@ -87,6 +84,7 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, cons
 
     dryCopy.setSize (2, maxBlock, false, false, true);
     sidechainCopy.setSize (2, maxBlock, false, false, true);
+    stageScratch.setSize (4, maxBlock * 8, false, false, true);
     wetPadRing.setSize (2, delayRingSize, false, false, true);
     dryDelayRing.setSize (2, delayRingSize, false, false, true);
     lookaheadRing.setSize (2, lookaheadRingSize, false, false, true);

@@ -4,6 +4,7 @@
 #include "engine/FetStage.h"
 
 #include <array>
+#include <cmath>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 #include <memory>
@@ -11,8 +12,13 @@
 
 namespace solvark
 {
+/** Knee (+15 dBFS) and ceiling (+21 dBFS) of the output soft clipper, set once when the module loads. */
+extern const float softClipKnee;
+extern const float softClipCeiling;
+float softClipAboveKnee (float x) noexcept;
+
 /** The output soft clipper: unchanged up to +15 dBFS, never above +21 dBFS. */
-float softClip (float x) noexcept;
+inline float softClip (float x) noexcept { return std::fabs (x) <= softClipKnee ? x : softClipAboveKnee (x); }
 
 /** The whole signal path: drive, 2 ms look-ahead, oversampled FET stage with settings
     cross-fades, latency-aligned dry/wet mix, delta and soft clip, for at most two channels.
@@ -43,6 +49,8 @@ public:
                    const juce::AudioBuffer<float>* sidechain = nullptr);
 
     int getLatencySamples() const noexcept { return latency; }
+    /** The non-realtime flag of the last prepare or setParameters call. */
+    bool isNonRealtime() const noexcept { return nonRealtimeFlag; }
 
     double getSampleRate() const noexcept { return sampleRate; }
     int getMaximumBlockSize() const noexcept { return maxBlock; }
@@ -97,6 +105,7 @@ private:
     std::vector<float> hints;
 
     juce::AudioBuffer<float> dryCopy, sidechainCopy;
+    juce::AudioBuffer<float> stageScratch; // makeup per stage sample, mono right, previous stage's pair
     juce::AudioBuffer<float> wetPadRing, dryDelayRing;
     int wetPadWrite = 0, dryDelayWrite = 0;
 

@@ -42,11 +42,19 @@ float CompressorEngine::process (juce::AudioBuffer<float>& buffer, int numChanne
         }
 
         auto* const* channelData = buffer.getArrayOfWritePointers();
-        for (int i = 0; i < len; ++i)
+        if (driveGain.isSmoothing())
         {
-            const float d = driveGain.getNextValue();
+            for (int i = 0; i < len; ++i)
+            {
+                const float d = driveGain.getNextValue();
+                for (int c = 0; c < k; ++c)
+                    channelData[c][start + i] *= d;
+            }
+        }
+        else
+        {
             for (int c = 0; c < k; ++c)
-                channelData[c][start + i] *= d;
+                juce::FloatVectorOperations::multiply (channelData[c] + start, driveGain.getTargetValue(), len);
         }
 
         runLookahead (channelData, start, len, k);
@@ -106,36 +114,56 @@ void CompressorEngine::runLookahead (float* const* channelData, int start, int l
 
     const bool active = current.isActive();
     const GainCurve curve (current.getThreshold(), 1.0f - 1.0f / current.getRatio(), current.getKnee());
+    const Float4 slope (curve.slope);
     auto* const* ring = lookaheadRing.getArrayOfWritePointers();
 
-    for (int i = 0; i < len; ++i)
+    // Delay each channel and collect the peak of the candidates ahead of it (in the hint vector),
+    // then levels and hints four samples at a time; only the hold and release go sample by sample.
+    float* peaks = hints.data();
+    for (int c = 0; c < channels; ++c)
     {
-        float peak = 0.0f;
-        for (int c = 0; c < channels; ++c)
+        float* samples = channelData[c] + start;
+        float* line = ring[c];
+        int write = lookaheadWrite;
+        for (int i = 0; i < len; ++i)
         {
-            float& sample = channelData[c][start + i];
-            ring[c][lookaheadWrite] = sample;
-            peak = std::max (peak, std::fabs (ring[c][(lookaheadWrite - delay + holdLength) & mask]));
-            sample = ring[c][(lookaheadWrite - delay) & mask];
+            line[write] = samples[i];
+            const float candidate = std::fabs (line[(write - delay + holdLength) & mask]);
+            samples[i] = line[(write - delay) & mask];
+            peaks[i] = c == 0 ? candidate : std::max (peaks[i], candidate);
+            write = (write + 1) & mask;
         }
-        lookaheadWrite = (lookaheadWrite + 1) & mask;
+    }
+    lookaheadWrite = (lookaheadWrite + len) & mask;
 
-        const float level = std::max (amplitudeToDb (peak), -120.0f);
-        const float hint = active ? curve (level) : 0.0f;
-        if (hint >= heldReduction)
-        {
-            heldReduction = hint;
-            holdCounter = holdLength;
-        }
-        else if (holdCounter < 1)
-        {
-            heldReduction = (heldReduction - hint) * hintRelease + hint;
-        }
+    for (int base = 0; base < len; base += 4)
+    {
+        const int count = std::min (4, len - base);
+        Float4 peak4;
+        if (count == 4)
+            peak4 = Float4 (peaks[base], peaks[base + 1], peaks[base + 2], peaks[base + 3]);
         else
+            peak4 = Float4 (peaks[base], count > 1 ? peaks[base + 1] : 0.0f, count > 2 ? peaks[base + 2] : 0.0f, 0.0f);
+        const Float4 level = max (Float4 (6.0206f) * fastLog2 (peak4 + Float4 (1e-9f)), Float4 (-120.0f));
+        const Float4 reduction = active ? curve.reduction (level, slope) : Float4 (0.0f);
+        for (int j = 0; j < count; ++j)
         {
-            --holdCounter;
+            const float hint = reduction.lane (j);
+            if (hint >= heldReduction)
+            {
+                heldReduction = hint;
+                holdCounter = holdLength;
+            }
+            else if (holdCounter < 1)
+            {
+                heldReduction = (heldReduction - hint) * hintRelease + hint;
+            }
+            else
+            {
+                --holdCounter;
+            }
+            hints[(size_t) (base + j)] = hintEnable.getNextValue() * heldReduction;
         }
-        hints[(size_t) i] = hintEnable.getNextValue() * heldReduction;
     }
 }
 
@@ -151,43 +179,50 @@ void CompressorEngine::processStereo (juce::dsp::AudioBlock<float>& block, int c
 
     const int m = static_cast<int> (block.getNumSamples());
     float* left = block.getChannelPointer (0);
-    float* right = channels > 1 ? block.getChannelPointer (1) : nullptr;
-    const float* scLeft = sidechainBlock != nullptr ? sidechainBlock->getChannelPointer (0) : nullptr;
-    const float* scRight = sidechainBlock != nullptr ? sidechainBlock->getChannelPointer (1) : nullptr;
-    const bool useHints = lookaheadDelay >= 1;
-
+    float* makeup = stageScratch.getWritePointer (0);
+    float* right = channels > 1 ? block.getChannelPointer (1) : stageScratch.getWritePointer (1);
+    if (channels < 2)
+        std::copy (left, left + m, right);
     for (int i = 0; i < m; ++i)
+        makeup[i] = makeupGain.getNextValue();
+
+    FetStage::BlockInputs inputs;
+    inputs.makeup = makeup;
+    if (sidechainBlock != nullptr)
     {
-        const float hint = useHints ? hints[(size_t) (i >> shift)] : 0.0f;
-        float l = left[i];
-        float r = right != nullptr ? right[i] : l;
-        const float makeup = makeupGain.getNextValue();
-        float pair[2];
-        const float* sc = nullptr;
-        if (scLeft != nullptr)
-        {
-            pair[0] = scLeft[i];
-            pair[1] = scRight[i];
-            sc = pair;
-        }
-        const float l0 = l, r0 = r;
+        inputs.sidechainLeft = sidechainBlock->getChannelPointer (0);
+        inputs.sidechainRight = sidechainBlock->getChannelPointer (1);
+    }
+    if (lookaheadDelay >= 1)
+    {
+        inputs.hints = hints.data();
+        inputs.hintShift = shift;
+        const int baseSamples = std::min ((m + (1 << shift) - 1) >> shift, static_cast<int> (hints.size()));
+        for (int i = 0; i < baseSamples; ++i)
+            meter = std::max (meter, hints[(size_t) i]);
+    }
 
-        current.process (l, r, makeup, sc, hint);
-        meter = std::max (meter, std::max (hint, current.getGainReduction()));
+    const int fading = std::min (m, std::max (crossFadeCounter, 0));
+    float* previousLeft = stageScratch.getWritePointer (2);
+    float* previousRight = stageScratch.getWritePointer (3);
+    if (fading > 0)
+    {
+        std::copy (left, left + fading, previousLeft);
+        std::copy (right, right + fading, previousRight);
+    }
 
-        if (crossFadeCounter > 0)
+    meter = std::max (meter, current.processBlock (left, right, m, inputs));
+
+    if (fading > 0)
+    {
+        previous.processBlock (previousLeft, previousRight, fading, inputs);
+        for (int i = 0; i < fading; ++i)
         {
-            float pl = l0, pr = r0;
-            previous.process (pl, pr, makeup, sc, hint);
             const float w = 1.0f - static_cast<float> (crossFadeCounter) / static_cast<float> (crossFadeLength);
-            l = pl + (l - pl) * w;
-            r = pr + (r - pr) * w;
+            left[i] = previousLeft[i] + (left[i] - previousLeft[i]) * w;
+            right[i] = previousRight[i] + (right[i] - previousRight[i]) * w;
             --crossFadeCounter;
         }
-
-        left[i] = l;
-        if (right != nullptr)
-            right[i] = r;
     }
 }
 
@@ -205,6 +240,40 @@ void CompressorEngine::mixOutput (float* const* channelData, int start, int len,
     auto* const* dryRing = dryDelayRing.getArrayOfWritePointers();
     const int pad = wetPad;
     const int dryOffset = std::min (dryDelay, mask);
+
+    const bool pendingSwitch = pendingIndex >= 0 || pendingDelay >= 0;
+    if (!wetMix.isSmoothing() && !deltaAmount.isSmoothing() && deltaAmount.getCurrentValue() <= 0.0f &&
+        !pendingSwitch && fadeInCounter <= 0)
+    {
+        // Steady settings, no fade: the same mix, a channel at a time.
+        const float v = wetMix.getTargetValue();
+        const bool dryOnly = v <= 0.0f;
+        for (int c = 0; c < channels; ++c)
+        {
+            float* out = channelData[c] + start;
+            const float* dryIn = dryCopy.getReadPointer (c);
+            float* wetLine = wetRing[c];
+            float* dryLine = dryRing[c];
+            int wetWrite = wetPadWrite, dryWrite = dryDelayWrite;
+            for (int i = 0; i < len; ++i)
+            {
+                float wet = out[i];
+                if (pad > 0)
+                {
+                    wetLine[wetWrite] = wet;
+                    wet = wetLine[(wetWrite - pad) & mask];
+                }
+                dryLine[dryWrite] = dryIn[i];
+                const float dry = dryLine[(dryWrite - dryOffset) & mask];
+                out[i] = softClip (dryOnly ? dry : dry + (wet - dry) * v);
+                wetWrite = (wetWrite + 1) & mask;
+                dryWrite = (dryWrite + 1) & mask;
+            }
+        }
+        wetPadWrite = (wetPadWrite + len) & mask;
+        dryDelayWrite = (dryDelayWrite + len) & mask;
+        return;
+    }
 
     for (int i = 0; i < len; ++i)
     {

@@ -18,6 +18,10 @@ constexpr bool exactlyEqual (float a, float b) noexcept { return a == b; }
 #pragma GCC diagnostic pop
 #endif
 
+/* The cubics are evaluated as (a x + b) x^2 + (c x + d): the same polynomials with a shorter
+   dependency chain than Horner's form. The scalar and four-lane versions run the same operations,
+   so they agree bit for bit. */
+
 /** log2 from the exponent and a cubic in the mantissa; x must be above 0. */
 inline float fastLog2 (float x) noexcept
 {
@@ -27,7 +31,15 @@ inline float fastLog2 (float x) noexcept
     bits = (bits & 0x007fffffu) | 0x3f800000u;
     float m;
     std::memcpy (&m, &bits, sizeof (m));
-    return ((0.15824871f * m - 1.051875f) * m + 3.0478833f) * m + e - 2.1542463f;
+    return (0.15824871f * m - 1.051875f) * (m * m) + (3.0478833f * m + (e - 2.1542463f));
+}
+
+inline Float4 fastLog2 (Float4 x) noexcept
+{
+    const Float4 e = exponentOf (x);
+    const Float4 m = mantissaOf (x);
+    return (Float4 (0.15824871f) * m - Float4 (1.051875f)) * (m * m) +
+           (Float4 (3.0478833f) * m + (e - Float4 (2.1542463f)));
 }
 
 /** 2^x from a cubic in the fraction and the exponent bits; 0 below -126 (and for NaN). */
@@ -44,7 +56,18 @@ inline float fastExp2 (float x) noexcept
     const auto bits = static_cast<std::uint32_t> (i + 127) << 23;
     float scale;
     std::memcpy (&scale, &bits, sizeof (scale));
-    return (((0.07944154f * f + 0.22741236f) * f + 0.6931472f) * f + 1.0f) * scale;
+    return ((0.07944154f * f + 0.22741236f) * (f * f) + (0.6931472f * f + 1.0f)) * scale;
+}
+
+inline Float4 fastExp2 (Float4 x) noexcept
+{
+    const Float4 valid = lessEqual (Float4 (-126.0f), x);
+    x = min (x, Float4 (127.0f));
+    const Float4 a = floorOf (x & valid);
+    const Float4 f = x - a;
+    const Float4 p =
+        (Float4 (0.07944154f) * f + Float4 (0.22741236f)) * (f * f) + (Float4 (0.6931472f) * f + Float4 (1.0f));
+    return (p * powerOfTwo (a)) & valid;
 }
 
 /** Level in dB of an amplitude. */
@@ -58,11 +81,13 @@ struct GainCurve
 {
     float threshold = 0.0f, slope = 0.0f, halfKnee = 0.0f, inverseTwoKnee = 0.0f;
     bool knee = false;
+    Float4 vThreshold, vHalfKnee, vInverseTwoKnee;
 
     GainCurve() = default;
     GainCurve (float thresholdDb, float slopeValue, float kneeDb) noexcept
         : threshold (thresholdDb), slope (slopeValue), halfKnee (kneeDb * 0.5f),
-          inverseTwoKnee (kneeDb > 0.0f ? 1.0f / (2.0f * kneeDb) : 0.0f), knee (kneeDb > 0.0f)
+          inverseTwoKnee (kneeDb > 0.0f ? 1.0f / (2.0f * kneeDb) : 0.0f), knee (kneeDb > 0.0f), vThreshold (threshold),
+          vHalfKnee (halfKnee), vInverseTwoKnee (inverseTwoKnee)
     {
     }
 
@@ -76,6 +101,18 @@ struct GainCurve
         const float inKnee = slopeValue * k * k * inverseTwoKnee;
         const float above = x > 0.0f ? slopeValue * x : 0.0f;
         return knee && std::fabs (x) <= halfKnee ? inKnee : above;
+    }
+
+    /** Both lanes at once, each with its own slope. */
+    Float4 reduction (Float4 levelDb, Float4 slopes) const noexcept
+    {
+        const Float4 x = levelDb - vThreshold;
+        const Float4 above = (slopes * x) & lessThan (Float4 (0.0f), x);
+        if (!knee)
+            return above;
+        const Float4 k = x + vHalfKnee;
+        const Float4 inKnee = slopes * k * k * vInverseTwoKnee;
+        return select (lessEqual (abs (x), vHalfKnee), inKnee, above);
     }
 };
 
@@ -113,7 +150,7 @@ namespace clipDetail
     inline Float4 clip (Float4 x) noexcept
     {
         const Float4 inside = lessThan (abs (x), Float4 (1.0f));
-        const Float4 limit = select (lessThan (x, Float4 (0.0f)), Float4 (-2.0f / 3.0f), Float4 (2.0f / 3.0f));
+        const Float4 limit = Float4 (2.0f / 3.0f) | (x & Float4 (-0.0f)); // 2/3 with the sign of x
         return select (inside, x - x * x * x * Float4 (1.0f / 3.0f), limit);
     }
 
@@ -162,57 +199,64 @@ inline Float4 softClipAdaa (Float4 x, ClipState& state, bool antiderivative) noe
 /** Antiderivative of the clipper, per lane (for seeding a clipper's state). */
 inline Float4 softClipIntegral (Float4 x) noexcept { return clipDetail::integral (x); }
 
-/** The detector's high-pass: off, one-pole, or one or two zero-delay state-variable sections. */
-struct DetectorHighPass
+/** The detector's high-pass, both lanes at once: off, one-pole, or one or two zero-delay
+    state-variable sections. */
+class DetectorHighPass
 {
-    int order = 0; // 0 = off, 1, 2 or 4
-    float onePole = 0.0f;
-    float g = 0.0f;                // tan (pi fc / rate)
-    float inverseDenominator[3]{}; // 1 / (g^2 + k g + 1) for k = sqrt 2, then the two fourth-order dampings
-    float s[4]{};
-    float floorFactor = 0.0f;
-
-    void clear() noexcept { s[0] = s[1] = s[2] = s[3] = 0.0f; }
-
-    /** Returns the filtered sample; `floor` receives the level floor (0 when off). */
-    float process (float x, float& floor) noexcept
+public:
+    /** order 0 = off, 1, 2 or 4; g = tan (pi fc / rate). */
+    void setup (int newOrder, float onePoleCoefficient, float g, float floorFactor) noexcept
     {
-        switch (order)
+        filterOrder = newOrder;
+        onePole = onePoleCoefficient;
+        floorGain = floorFactor;
+        gain = g;
+        twoGain = 2.0f * g;
+        const float dampings[3] = {1.4142135f, 1.8477591f, 0.76536685f};
+        for (int i = 0; i < 3; ++i)
         {
-            case 0:
-                floor = 0.0f;
-                return x;
-            case 1:
-                s[0] = (s[0] - x) * onePole + x;
-                floor = std::fabs (x) * floorFactor;
-                return x - s[0];
-            case 2:
-                floor = std::fabs (x) * floorFactor;
-                return section (x, 1.4142135f, inverseDenominator[0], s[0], s[1]);
-            default:
-                floor = std::fabs (x) * floorFactor;
-                return section (section (x, 1.8477591f, inverseDenominator[1], s[0], s[1]), 0.76536685f,
-                                inverseDenominator[2], s[2], s[3]);
+            gainPlusDamping[i] = g + dampings[i];
+            inverseDenominator[i] = 1.0f / (g * g + dampings[i] * g + 1.0f);
         }
     }
 
-    /** Sets g = tan (pi fc / rate) and the sections' denominators. */
-    void setGain (float newG) noexcept
+    int order() const noexcept { return filterOrder; }
+    void clear() noexcept { s[0] = s[1] = s[2] = s[3] = Float4(); }
+
+    /** Returns the filtered samples; `floor` receives the level floor (0 when off). */
+    Float4 process (Float4 x, Float4& floor) noexcept
     {
-        g = newG;
-        inverseDenominator[0] = 1.0f / (g * g + 1.4142135f * g + 1.0f);
-        inverseDenominator[1] = 1.0f / (g * g + 1.8477591f * g + 1.0f);
-        inverseDenominator[2] = 1.0f / (g * g + 0.76536685f * g + 1.0f);
+        switch (filterOrder)
+        {
+            case 0:
+                floor = Float4();
+                return x;
+            case 1:
+                s[0] = (s[0] - x) * onePole + x;
+                floor = abs (x) * floorGain;
+                return x - s[0];
+            case 2:
+                floor = abs (x) * floorGain;
+                return section (x, 0, s[0], s[1]);
+            default:
+                floor = abs (x) * floorGain;
+                return section (section (x, 1, s[0], s[1]), 2, s[2], s[3]);
+        }
     }
 
 private:
-    float section (float x, float k, float inverse, float& s1, float& s2) const noexcept
+    Float4 section (Float4 x, int i, Float4& s1, Float4& s2) const noexcept
     {
-        const float hp = (x - (g + k) * s1 - s2) * inverse;
-        const float bp = s1 + g * hp;
-        s1 = bp + g * hp;
-        s2 = s2 + 2.0f * g * bp;
+        const Float4 hp = (x - gainPlusDamping[i] * s1 - s2) * inverseDenominator[i];
+        const Float4 bp = s1 + gain * hp;
+        s1 = bp + gain * hp;
+        s2 = s2 + twoGain * bp;
         return hp;
     }
+
+    int filterOrder = 0;
+    Float4 onePole, floorGain, gain, twoGain, gainPlusDamping[3], inverseDenominator[3];
+    Float4 s[4];
 };
+
 } // namespace solvark

@@ -210,21 +210,14 @@ void FetStage::updateCoefficients()
 
     detectorCornerHz =
         settings.hpfHz >= 1.0f ? static_cast<float> (std::min ((double) settings.hpfHz, 0.45 * rate)) : 0.0f;
-    for (auto& lane : lanes)
-    {
-        auto& hp = lane.highPass;
-        if (detectorCornerHz > 0.0f)
-        {
-            hp.order = settings.hpfOrder == 0 ? 1 : settings.hpfOrder == 1 ? 2 : 4;
-            hp.onePole = static_cast<float> (std::exp (-twoPi * detectorCornerHz / rate));
-            hp.setGain (static_cast<float> (std::tan (pi * detectorCornerHz / rate)));
-            hp.floorFactor = std::pow (10.0f, -0.3f);
-        }
-        else
-        {
-            hp.order = 0;
-        }
-    }
+    if (detectorCornerHz > 0.0f)
+        highPass.setup (settings.hpfOrder == 0   ? 1
+                        : settings.hpfOrder == 1 ? 2
+                                                 : 4,
+                        static_cast<float> (std::exp (-twoPi * detectorCornerHz / rate)),
+                        static_cast<float> (std::tan (pi * detectorCornerHz / rate)), std::pow (10.0f, -0.3f));
+    else
+        highPass.setup (0, 0.0f, 0.0f, 0.0f);
 
     optionFlags = static_cast<std::uint8_t> (always | cubicShaper | smoothing100And1k | smoothing20 |
                                              (oversampled ? oversampledPath : 0) | (softLimitK > 0.0f ? softLimit : 0) |
@@ -270,6 +263,12 @@ void FetStage::broadcast() noexcept
     vSquareTerm = squareTerm;
     vSoftLimit = softLimitK;
     vShaper = 0.042f;
+    vRatio = ratio;
+    vAttack = attackCoef;
+    vAverage = averageCoef;
+    vQuietTime = static_cast<float> (quietTime);
+    vTransientHold = static_cast<float> (transientHoldLength);
+    vReleaseHold = static_cast<float> (releaseHoldLength);
     broadcastDerived();
 }
 
@@ -297,14 +296,10 @@ void FetStage::reset()
     lowBand = band = even100 = even20 = smooth60 = previousC = smooth1k = dcState = lowPassState = presence1 =
         presence2 = Float4();
     bandClip = {};
-    for (auto& lane : lanes)
-    {
-        lane.gr = lane.grAverage = 0.0f;
-        lane.quiet = lane.transientHold = lane.releaseHold = 0;
-        lane.correction = 1.0f;
-        lane.previousInternal = lane.highPassed = 0.0f;
-        lane.highPass.clear();
-    }
+    gr = grAverage = quiet = transientHold = releaseHold = previousInternal = highPassed = Float4();
+    correction = Float4 (1.0f);
+    maxReduction = 0.0f;
+    highPass.clear();
     for (auto& g : glide)
         g.current = g.target;
     gliding = false;

@@ -42,14 +42,30 @@ public:
         when the detector follows the stage's own signal. `hintDb` is the look-ahead reduction. */
     void process (float& left, float& right, float makeup, const float* sidechain, float hintDb) noexcept;
 
+    /** What a block of samples brings besides the audio: per-sample makeup gains, an optional
+        sidechain pair of channels, and look-ahead hints in dB (hint of sample i is
+        hints[i >> hintShift]; null for none). */
+    struct BlockInputs
+    {
+        const float* makeup = nullptr;
+        const float* sidechainLeft = nullptr;
+        const float* sidechainRight = nullptr;
+        const float* hints = nullptr;
+        int hintShift = 0;
+    };
+
+    /** Processes `numSamples` samples of both channels in place, exactly as that many calls of
+        process() would; returns the largest gain reduction after any of them. */
+    float processBlock (float* left, float* right, int numSamples, const BlockInputs& inputs) noexcept;
+
     void setSampleRate (double newRate) noexcept { sampleRate = newRate; }
     double getSampleRate() const noexcept { return sampleRate; }
     void setOversampled (bool shouldBeOversampled) noexcept;
     bool isOversampled() const noexcept { return oversampled; }
 
-    float getGainReduction (int lane) const noexcept { return lanes[lane].gr; }
-    float getGainReduction() const noexcept { return lanes[0].gr > lanes[1].gr ? lanes[0].gr : lanes[1].gr; }
-    float getDetectorCorrection (int lane) const noexcept { return lanes[lane].correction; }
+    float getGainReduction (int lane) const noexcept { return gr.lane (lane); }
+    float getGainReduction() const noexcept { return maxReduction; }
+    float getDetectorCorrection (int lane) const noexcept { return correction.lane (lane); }
 
     bool isActive() const noexcept { return active; }
     bool isAllButtons() const noexcept { return allButtons; }
@@ -63,7 +79,7 @@ public:
     float getSquareTermCoefficient() const noexcept { return squareTerm; }
     bool isGliding() const noexcept { return gliding; }
     float getCurrentThresholdDb() const noexcept { return glide[0].current; }
-    const DetectorHighPass& getDetectorHighPass (int lane) const noexcept { return lanes[lane].highPass; }
+    const DetectorHighPass& getDetectorHighPass() const noexcept { return highPass; }
     float getDetectorCornerHz() const noexcept { return detectorCornerHz; }
     std::uint8_t getOptionFlags() const noexcept { return optionFlags; }
 
@@ -81,14 +97,6 @@ private:
         float lowPass = 0.0f;
     };
 
-    struct LaneDetector
-    {
-        float gr = 0.0f, grAverage = 0.0f, releaseCoef = 0.0f;
-        int releaseHold = 0, quiet = 0, transientHold = 0;
-        float correction = 1.0f, previousInternal = 0.0f, highPassed = 0.0f;
-        DetectorHighPass highPass;
-    };
-
     void derive() noexcept;
     void broadcast() noexcept;
     void broadcastDerived() noexcept;
@@ -96,11 +104,21 @@ private:
     void seedOutputClipper() noexcept;
     void stepGlideAndRelease() noexcept;
 
+    /** The part of a sample that the feedback loop runs through, and what the rest needs of it. */
+    struct Tail
+    {
+        Float4 h, sq, evenFactor;
+        float makeup;
+    };
+    Tail head (Float4 x, const float* sidechain, float hintDb, float makeup) noexcept;
+    Float4 tail (const Tail& t) noexcept;
+
     // Lane-parallel coefficients (lanes 0 and 1 used).
     Float4 vSplit, vBand, vDcBlocker, vBias, vClippedBias, vNormalisation;
     Float4 vCOverB, vBOverC, vD2, vD3, vInvB, vInvB2, vClipLimit;
     Float4 vSmooth60, vSmooth100, vSmooth1k, vSmooth20, vSquareTerm, vClipDrive, vB, vSoftLimit, vShaper;
     Float4 vLowPass, vB0, vB1, vB2, vA1, vA2;
+    Float4 vRatio, vAttack, vAverage, vQuietTime, vTransientHold, vReleaseHold;
     std::uint8_t optionFlags = 0;
 
     double sampleRate = 96000.0;
@@ -127,7 +145,11 @@ private:
     int countdown = 1;
 
     LaneCoefficients coefficients[2];
-    LaneDetector lanes[2];
+    // Detector state, lanes 0 and 1 (the counters hold whole numbers, exact in single precision).
+    Float4 gr, grAverage, releaseCoef, releaseHold, quiet, transientHold;
+    Float4 correction{1.0f}, previousInternal, highPassed;
+    float maxReduction = 0.0f;
+    DetectorHighPass highPass;
 
     // Audio-path state.
     Float4 lowBand, band, even100, even20, smooth60, previousC, smooth1k, dcState, lowPassState, presence1, presence2;

@@ -21,95 +21,76 @@ void FetStage::stepGlideAndRelease() noexcept
         gliding = !arrived;
         derive();
     }
-    for (auto& lane : lanes)
-        lane.releaseCoef = fastRelease + std::clamp (lane.grAverage / 10.0f, 0.0f, 1.0f) * (slowRelease - fastRelease);
+    const Float4 fast (fastRelease);
+    releaseCoef =
+        fast + min (max (grAverage / Float4 (10.0f), Float4 (0.0f)), Float4 (1.0f)) * (Float4 (slowRelease) - fast);
 }
 
-void FetStage::process (float& left, float& right, float makeup, const float* sidechain, float hintDb) noexcept
+/* The detector and gain computer run on both lanes at once with masks in place of branches:
+   the feedback loop (stage output -> detector -> gain -> stage output) is one long dependency
+   chain per sample, and mispredicted branches on it cost more than the arithmetic. */
+SOLVARK_ALWAYS_INLINE FetStage::Tail FetStage::head (Float4 x, const float* sidechain, float hintDb,
+                                                     float makeup) noexcept
 {
-    if (--countdown <= 0)
-    {
-        countdown = 16;
-        stepGlideAndRelease();
-    }
+    const Float4 zero (0.0f), one (1.0f), half (0.5f);
+    const bool feedForward = sidechain != nullptr;
+    const Float4 detectorIn =
+        feedForward ? Float4 (sidechain[0], sidechain[1], 0.0f, 0.0f) : previousInternal * correction;
+    Float4 floor;
+    const Float4 d = highPass.process (detectorIn, floor);
+    highPassed = d;
 
-    float detector[2], floors[2];
-    for (int i = 0; i < 2; ++i)
-    {
-        auto& lane = lanes[i];
-        const float in = sidechain != nullptr ? sidechain[i] : lane.previousInternal * lane.correction;
-        detector[i] = lane.highPass.process (in, floors[i]);
-        lane.highPassed = detector[i];
-    }
-
-    float gains[2] = {1.0f, 1.0f};
+    const Float4 hint (hintDb);
+    Float4 g = one;
     if (active)
     {
-        const bool feedForward = sidechain != nullptr;
-        for (int i = 0; i < 2; ++i)
+        const Float4 level = Float4 (6.0206f) * fastLog2 (max (abs (d), floor) + Float4 (1e-9f));
+        const Float4 r = vRatio * (one + Float4 (0.32f) * min (gr * Float4 (0.05f), one));
+        Float4 target = gainCurve.reduction (level, feedForward ? one - one / r : r - one);
+
+        const Float4 qt = vQuietTime;
+        quiet = andNot (lessEqual (half, gr), quiet + (one & lessEqual (quiet, qt)));
+        if (transientHoldLength > 0)
         {
-            auto& lane = lanes[i];
-            const float level = amplitudeToDb (std::max (std::fabs (detector[i]), floors[i]));
-            const float r = ratio * (1.0f + 0.32f * std::min (lane.gr * 0.05f, 1.0f));
-            float target = gainCurve.reduction (level, feedForward ? 1.0f - 1.0f / r : r - 1.0f);
-
-            if (lane.gr >= 0.5f)
-                lane.quiet = 0;
-            else if (lane.quiet <= quietTime)
-                ++lane.quiet; // saturates: only "longer than the quiet time" matters
-            if (transientHoldLength > 0 && target > lane.gr + 0.5f && lane.quiet > quietTime)
-            {
-                lane.transientHold = transientHoldLength;
-                lane.quiet = 0;
-            }
-
-            if (lane.transientHold < 1)
-            {
-                if (releaseHoldLength > 0)
-                {
-                    if (target >= lane.gr - 0.5f)
-                    {
-                        lane.releaseHold = releaseHoldLength;
-                    }
-                    else if (lane.releaseHold > 0)
-                    {
-                        --lane.releaseHold;
-                        target = lane.gr;
-                    }
-                }
-                const float coef = target > lane.gr ? attackCoef : lane.releaseCoef;
-                lane.gr = (lane.gr - target) * coef + target;
-            }
-            else
-            {
-                --lane.transientHold;
-            }
-            lane.grAverage = (lane.grAverage - lane.gr) * averageCoef + lane.gr;
+            const Float4 trigger = lessThan (gr + half, target) & lessThan (qt, quiet);
+            transientHold = select (trigger, vTransientHold, transientHold);
+            quiet = andNot (trigger, quiet);
         }
 
-        const float average = (lanes[0].gr + lanes[1].gr) * 0.5f;
-        for (int i = 0; i < 2; ++i)
+        const Float4 update = lessThan (transientHold, one);
+        if (releaseHoldLength > 0)
         {
-            const float applied = std::max (hintDb, average);
-            const float own = std::max (hintDb, lanes[i].gr);
-            gains[i] = applied > 0.0f ? reductionToGain (applied) : 1.0f;
-            lanes[i].correction = exactlyEqual (applied, own) ? 1.0f : fastExp2 ((applied - own) * 0.1660964f);
+            const Float4 rising = lessEqual (gr - half, target);
+            const Float4 holding = lessThan (zero, releaseHold);
+            const Float4 held = andNot (rising, holding);
+            const Float4 nextHold = select (rising, vReleaseHold, releaseHold - (one & holding));
+            releaseHold = select (update, nextHold, releaseHold);
+            target = select (held, gr, target);
         }
+        const Float4 coef = select (lessThan (gr, target), vAttack, releaseCoef);
+        gr = select (update, (gr - target) * coef + target, gr);
+        transientHold = transientHold - andNot (update, one);
+        grAverage = (grAverage - gr) * vAverage + gr;
+
+        const Float4 average = (gr + swapPairs (gr)) * half;
+        const Float4 applied = max (hint, average);
+        const Float4 own = max (hint, gr);
+        // Both exponentials in one call: the gains in lanes 0 and 1, the corrections in lanes 2 and 3.
+        const Float4 powers =
+            fastExp2 (lowHalves (zero - applied * Float4 (0.1660964f), (applied - own) * Float4 (0.1660964f)));
+        g = select (lessThan (zero, applied), powers, one);
+        correction = select (equal (applied, own), one, highHalves (powers));
+        const float gr0 = gr.lane0(), gr1 = gr.lane1();
+        maxReduction = gr0 > gr1 ? gr0 : gr1;
     }
     else
     {
-        const float hintGain = hintDb > 0.0f ? reductionToGain (hintDb) : 1.0f;
-        for (int i = 0; i < 2; ++i)
-        {
-            lanes[i].gr = lanes[i].grAverage = 0.0f;
-            lanes[i].correction = 1.0f;
-            gains[i] = hintGain;
-        }
+        gr = grAverage = zero;
+        correction = one;
+        maxReduction = 0.0f;
+        if (hintDb > 0.0f)
+            g = Float4 (reductionToGain (hintDb));
     }
-
-    const Float4 one (1.0f);
-    const Float4 x (left, right, 0.0f, 0.0f);
-    const Float4 g (gains[0], gains[1], gains[0], gains[1]);
 
     lowBand = (lowBand - x) * vSplit + x;
     const Float4 hi = x - lowBand;
@@ -118,31 +99,36 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
     const Float4 c = (hi - band + vBOverC * sat) * g;
 
     const Float4 limit = vClipLimit;
-    const Float4 negLimit = Float4 (0.0f) - limit;
+    const Float4 negLimit = zero - limit;
     const Float4 in = min (max (c, negLimit), limit);
     const Float4 inPrev = min (max (previousC, negLimit), limit);
     const Float4 sq = oversampled ? (in * in + in * inPrev + inPrev * inPrev) * Float4 (1.0f / 3.0f) : in * in;
 
     const Float4 reduction = one - g;
-    const Float4 d = reduction * vD2 * vInvB;
-    const Float4 h3 = reduction * vD3 * vInvB2;
+    const Float4 dEven = reduction * vD2 * vInvB;
+    const Float4 hOdd = reduction * vD3 * vInvB2;
 
     even100 = (even100 - in) * vSmooth100 + in;
-    const Float4 f = sq * d + c + sq * h3 * even100;
-    even20 = (even20 - sq) * vSmooth20 + sq;
-    const Float4 e = even20 * d;
+    const Float4 f = sq * dEven + c + sq * hOdd * even100;
     smooth60 = (smooth60 - in) * vSmooth60 + in;
     const Float4 h = vSquareTerm * reduction * vInvB * smooth60 * smooth60 + f;
     previousC = c;
+    previousInternal = h;
+    return {h, sq, dEven, makeup};
+}
+
+SOLVARK_ALWAYS_INLINE Float4 FetStage::tail (const Tail& t) noexcept
+{
+    const Float4 zero (0.0f), one (1.0f), half (0.5f);
+    const Float4 h = t.h, sq = t.sq;
+    even20 = (even20 - sq) * vSmooth20 + sq;
+    const Float4 e = even20 * t.evenFactor;
 
     const Float4 y = (h - e) * vInvB * vClipDrive + vBias;
     const Float4 yPrev = outputClip.previousInput;
     Float4 z = softClipAdaa (y, outputClip, oversampled);
     if (oversampled)
-        z = z + max (Float4 (0.0f), one - y * y) * (y - (yPrev + y) / Float4 (2.0f));
-
-    lanes[0].previousInternal = h.lane0();
-    lanes[1].previousInternal = h.lane1();
+        z = z + max (zero, one - y * y) * (y - (yPrev + y) * half);
 
     Float4 o = (z - vClippedBias) * vNormalisation * vB;
     if ((optionFlags & softLimit) != 0)
@@ -152,7 +138,7 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
         o = o * sqrt (rsqrt (ko2 * ko2 + one));
     }
 
-    Float4 j = Float4 (makeup) * o;
+    Float4 j = Float4 (t.makeup) * o;
     smooth1k = (smooth1k - j) * vSmooth1k + j;
     j = j - vShaper * j * j * smooth1k;
     dcState = (dcState - j) * vDcBlocker + j;
@@ -170,7 +156,67 @@ void FetStage::process (float& left, float& right, float makeup, const float* si
         j = out;
     }
 
+    return j;
+}
+
+void FetStage::process (float& left, float& right, float makeup, const float* sidechain, float hintDb) noexcept
+{
+    if (--countdown <= 0)
+    {
+        countdown = 16;
+        stepGlideAndRelease();
+    }
+    const Float4 j = tail (head (Float4 (left, right, 0.0f, 0.0f), sidechain, hintDb, makeup));
     left = j.lane0();
     right = j.lane1();
+}
+
+/* The tail of sample i - 1 (output clipper, soft limit, output filters) does not feed back, so it
+   runs after the head of sample i, where it fills the gaps of the feedback chain. It is flushed
+   before every glide step, which may change the values the tail uses. */
+float FetStage::processBlock (float* __restrict left, float* __restrict right, int numSamples,
+                              const BlockInputs& inputs) noexcept
+{
+    float largest = 0.0f;
+    Tail pending{};
+    int pendingIndex = -1;
+    const auto finish = [&] (const Tail& t, int index)
+    {
+        const Float4 j = tail (t);
+        left[index] = j.lane0();
+        right[index] = j.lane1();
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (--countdown <= 0)
+        {
+            if (pendingIndex >= 0)
+            {
+                finish (pending, pendingIndex);
+                pendingIndex = -1;
+            }
+            countdown = 16;
+            stepGlideAndRelease();
+        }
+        float pair[2];
+        const float* sidechain = nullptr;
+        if (inputs.sidechainLeft != nullptr)
+        {
+            pair[0] = inputs.sidechainLeft[i];
+            pair[1] = inputs.sidechainRight[i];
+            sidechain = pair;
+        }
+        const float hint = inputs.hints != nullptr ? inputs.hints[i >> inputs.hintShift] : 0.0f;
+        const Tail next = head (Float4 (left[i], right[i], 0.0f, 0.0f), sidechain, hint, inputs.makeup[i]);
+        largest = std::max (largest, maxReduction);
+        if (pendingIndex >= 0)
+            finish (pending, pendingIndex);
+        pending = next;
+        pendingIndex = i;
+    }
+    if (pendingIndex >= 0)
+        finish (pending, pendingIndex);
+    return largest;
 }
 } // namespace solvark

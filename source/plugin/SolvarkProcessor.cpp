@@ -1,28 +1,108 @@
 #include "plugin/SolvarkProcessor.h"
 
+#include "plugin/Parameters.h"
+#include "services/Jobs.h"
+
+namespace
+{
+constexpr int dryRingChannels = 2;
+constexpr int minimumDryRingLength = 16384;
+
+/** Room for a whole block plus the largest engine latency, so the bypass
+    cross-fade still reads the previous block's samples at large block sizes. */
+int dryRingLengthFor (int maximumBlockSize) { return juce::jmax (minimumDryRingLength, maximumBlockSize + 4096); }
+} // namespace
+
 SolvarkProcessor::SolvarkProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                          .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)),
+      parameters (*this, &undoManager, "SOLVARK", solvark::createParameterLayout()),
+      platform (*this, parameters, undoManager)
 {
+    ++tavu::online::instanceCount;
+
+    modeValue = parameters.getRawParameterValue ("mode");
+    amountValue = parameters.getRawParameterValue ("amount");
+    snapValue = parameters.getRawParameterValue ("snap");
+    mixValue = parameters.getRawParameterValue ("mix");
+    outputValue = parameters.getRawParameterValue ("output");
+    hotValue = parameters.getRawParameterValue ("hot");
+    deltaValue = parameters.getRawParameterValue ("delta");
+    bypassValue = parameters.getRawParameterValue ("bypass");
+    scHpfValue = parameters.getRawParameterValue ("scHpf");
+    scExtValue = parameters.getRawParameterValue ("scExt");
+    osValue = parameters.getRawParameterValue ("os");
+    osOfflineValue = parameters.getRawParameterValue ("osOffline");
+    bypassParameter = parameters.getParameter ("bypass");
+
+    updateVoicing (0, true);
+    startTimer (33);
+}
+
+SolvarkProcessor::~SolvarkProcessor()
+{
+    stopTimer();
+    tavu::online::shutdownOnlineWorkers();
 }
 
 bool SolvarkProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
     const auto out = layouts.getMainOutputChannelSet();
     const auto in = layouts.getMainInputChannelSet();
-    const auto monoOrStereo = [] (const juce::AudioChannelSet& s)
-    { return s == juce::AudioChannelSet::mono() || s == juce::AudioChannelSet::stereo(); };
-    return monoOrStereo (out) && monoOrStereo (in) && in.size() <= out.size();
+
+    if (out != mono && out != stereo)
+        return false;
+    if (in != out && !(in == mono && out == stereo))
+        return false;
+    if (layouts.inputBuses.size() > 1)
+    {
+        const auto sidechain = layouts.getChannelSet (true, 1);
+        if (!sidechain.isDisabled() && sidechain != mono && sidechain != stereo)
+            return false;
+    }
+    return true;
 }
 
-void SolvarkProcessor::prepareToPlay (double, int) {}
-
-void SolvarkProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void SolvarkProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
-    juce::ScopedNoDenormals noDenormals;
-    for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
-        buffer.copyFrom (ch, 0, buffer, 0, 0, buffer.getNumSamples());
+    rampLength = juce::jmax (1, juce::roundToInt (sampleRate * 0.03));
+    updateVoicing (0, true);
+
+    const auto params = fillEngineParams();
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, params, isNonRealtime());
+    engine.setParameters (params, isNonRealtime());
+
+    if (engine.getLatencySamples() != getLatencySamples())
+        setLatencySamples (engine.getLatencySamples());
+    pendingLatency = -1;
+
+    outputGain.reset (sampleRate, 0.02);
+    outputGain.setCurrentAndTargetValue (outputGainTarget());
+    bypassFade.reset (sampleRate, 0.02);
+    bypassFade.setCurrentAndTargetValue (bypassValue->load() > 0.5f ? 1.0f : 0.0f);
+
+    const int ringLength = dryRingLengthFor (maximumExpectedSamplesPerBlock);
+    if (dryRing.getNumChannels() != dryRingChannels || dryRing.getNumSamples() != ringLength)
+        dryRing.setSize (dryRingChannels, ringLength);
+    if (!dryRing.hasBeenCleared())
+        dryRing.clear();
+    dryRingWritePos = 0;
+    sidechainCopy.setSize (2, juce::jmax (1, maximumExpectedSamplesPerBlock));
+
+    gainReductionDb = 0.0f;
 }
+
+void SolvarkProcessor::timerCallback()
+{
+    const int latency = pendingLatency.exchange (-1);
+    if (latency >= 0 && latency != getLatencySamples())
+        setLatencySamples (latency); // tells the host with the latency-changed flag
+}
+
+juce::AudioProcessorEditor* SolvarkProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new SolvarkProcessor(); }

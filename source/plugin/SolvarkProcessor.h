@@ -1,35 +1,110 @@
 #pragma once
 
+#include "engine/CompressorEngine.h"
+#include "engine/Voicing.h"
+#include "plugin/ParamRamp.h"
+#include "plugin/Platform.h"
+
+#include <array>
+#include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** Placeholder processor: passes audio through until the real one lands. */
-class SolvarkProcessor final : public juce::AudioProcessor
+/** The plug-in's audio processor, one per instance. It owns the parameter
+    tree, the undo history, the engine, the Platform, the dry ring used for
+    bypass, the smoothers and the meter values.
+
+    Threads: the host's audio thread runs processBlock and
+    processBlockBypassed, takes no lock and allocates nothing; it hands
+    latency changes to the message thread through `pendingLatency`, which the
+    33 ms timer applies, and publishes the meters as atomics. */
+class SolvarkProcessor : public juce::AudioProcessor, private juce::Timer
 {
 public:
     SolvarkProcessor();
+    ~SolvarkProcessor() override;
 
     const juce::String getName() const override { return "SOLVARK"; }
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
-    using AudioProcessor::processBlock;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void memoryWarningReceived() override {}
 
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
 
+    double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return platform.getNumPrograms(); }
+    int getCurrentProgram() override { return platform.getCurrentProgram(); }
+    void setCurrentProgram (int index) override { platform.setCurrentProgram (index); }
+    const juce::String getProgramName (int index) override { return platform.getProgramName (index); }
     void changeProgramName (int, const juce::String&) override {}
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override { platform.getState (destData); }
+    void setStateInformation (const void* data, int sizeInBytes) override { platform.setState (data, sizeInBytes); }
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** Ramp length in samples (30 ms at the prepared rate). */
+    int getRampLength() const { return rampLength; }
+    /** The voicing of the last block, with its six ramped values. */
+    const solvark::VoicingResult& currentVoicing() const { return voicing; }
+
+    juce::UndoManager undoManager{1, 100};
+    juce::AudioProcessorValueTreeState parameters;
+
+private:
+    void timerCallback() override;
+
+    bool keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels, int sidechainChannels) noexcept;
+    void prepareChannels (juce::AudioBuffer<float>& buffer) const;
+    void writeDryRing (juce::AudioBuffer<float>& buffer, int numChannels, bool bypassed) noexcept;
+    void updateVoicing (int numSamples, bool force) noexcept;
+    solvark::EngineParams fillEngineParams() const noexcept;
+    float outputGainTarget() const noexcept;
+    void applyOutputGain (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
+    void applyBypassFade (juce::AudioBuffer<float>& buffer, int numChannels, int blockStart) noexcept;
+
+    std::array<solvark::ParamRamp, 6> ramps{};
+    solvark::VoicingResult voicing;
+    solvark::CompressorEngine engine;
+
+    std::atomic<float>* modeValue = nullptr;
+    std::atomic<float>* amountValue = nullptr;
+    std::atomic<float>* snapValue = nullptr;
+    std::atomic<float>* mixValue = nullptr;
+    std::atomic<float>* outputValue = nullptr;
+    std::atomic<float>* hotValue = nullptr;
+    std::atomic<float>* deltaValue = nullptr;
+    std::atomic<float>* bypassValue = nullptr;
+    std::atomic<float>* scHpfValue = nullptr;
+    std::atomic<float>* scExtValue = nullptr;
+    std::atomic<float>* osValue = nullptr;
+    std::atomic<float>* osOfflineValue = nullptr;
+    juce::RangedAudioParameter* bypassParameter = nullptr;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> outputGain{1.0f};
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassFade{0.0f};
+    juce::AudioBuffer<float> dryRing;
+    int dryRingWritePos = 0;
+    juce::AudioBuffer<float> sidechainCopy;
+    int rampLength = 1440;
+
+public:
+    std::atomic<int> pendingLatency{-1};
+    std::atomic<float> gainReductionDb{0.0f};
+    std::atomic<float> inputLevelDb{-100.0f};
+
+    solvark::Platform platform;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkProcessor)

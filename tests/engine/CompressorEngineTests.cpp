@@ -372,6 +372,7 @@ TEST (CompressorEngine, OfflineRenderFromAFreshEngineHasNoDip)
     {
         CompressorEngine engine;
         engine.prepare (48000.0, 512, p, c.prepareNonRealtime);
+        EXPECT_EQ (engine.isNonRealtime(), c.prepareNonRealtime);
         const auto out = levels (engine, p, 9600, 512, true);
         EXPECT_EQ (engine.getOversamplingIndex(), 2);
         const int latency = engine.getLatencySamples();

@@ -130,8 +130,7 @@ TEST (FetStage, DetectorCornerAndOrder)
         p.hpfOrder = c.hpfOrder;
         const auto stage = makeStage (p, c.rate);
         EXPECT_FLOAT_EQ (stage.getDetectorCornerHz(), c.corner) << c.hz;
-        EXPECT_EQ (stage.getDetectorHighPass (0).order, c.order) << c.hz;
-        EXPECT_EQ (stage.getDetectorHighPass (1).order, c.order) << c.hz;
+        EXPECT_EQ (stage.getDetectorHighPass().order(), c.order) << c.hz;
     }
 }
 
@@ -303,4 +302,74 @@ TEST (FetStage, AllButtonsTransientAndReleaseHolds)
     EXPECT_GT (reduction, 3.0f);
     EXPECT_FLOAT_EQ (release[200], release[3000]); // held for 35 ms
     EXPECT_LT (release[6000], release[3000]);
+}
+
+TEST (FetStage, BlockProcessingMatchesSampleBySample)
+{
+    for (bool withSidechain : {false, true})
+    {
+        for (bool oversampled : {false, true})
+        {
+            auto p = withRatio (2, 15);
+            p.hpfHz = 100.0f;
+            auto single = makeStage (p);
+            single.setOversampled (oversampled);
+            auto block = single;
+            p.thresholdDb = -22.0f; // glides across the blocks
+            p.shapeA = 0.8f;
+            single.configure (p);
+            block.configure (p);
+
+            const int n = 700;
+            std::vector<float> l (n), r (n), scl (n), scr (n), makeup (n), hints (n);
+            for (int i = 0; i < n; ++i)
+            {
+                l[(size_t) i] = 0.7f * std::sin (0.05f * (float) i);
+                r[(size_t) i] = 0.4f * std::sin (0.031f * (float) i);
+                scl[(size_t) i] = 0.9f * std::sin (0.02f * (float) i);
+                scr[(size_t) i] = 0.2f;
+                makeup[(size_t) i] = 1.0f + 0.001f * (float) i;
+                hints[(size_t) i] = i % 90 < 10 ? 8.0f : 0.0f;
+            }
+            auto bl = l, br = r;
+            FetStage::BlockInputs inputs;
+            inputs.makeup = makeup.data();
+            inputs.hints = hints.data();
+            if (withSidechain)
+            {
+                inputs.sidechainLeft = scl.data();
+                inputs.sidechainRight = scr.data();
+            }
+            float largest = 0.0f;
+            for (int start = 0; start < n; start += 233)
+            {
+                const int len = std::min (233, n - start);
+                FetStage::BlockInputs part = inputs;
+                part.makeup += start;
+                part.hints += start;
+                if (withSidechain)
+                {
+                    part.sidechainLeft += start;
+                    part.sidechainRight += start;
+                }
+                largest = std::max (largest, block.processBlock (bl.data() + start, br.data() + start, len, part));
+            }
+
+            float singleLargest = 0.0f;
+            for (int i = 0; i < n; ++i)
+            {
+                const float pair[2] = {scl[(size_t) i], scr[(size_t) i]};
+                single.process (l[(size_t) i], r[(size_t) i], makeup[(size_t) i], withSidechain ? pair : nullptr,
+                                hints[(size_t) i]);
+                singleLargest = std::max (singleLargest, single.getGainReduction());
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ (bl[(size_t) i], l[(size_t) i]) << i;
+                ASSERT_EQ (br[(size_t) i], r[(size_t) i]) << i;
+            }
+            EXPECT_EQ (largest, singleLargest);
+            EXPECT_GT (largest, 1.0f);
+        }
+    }
 }

@@ -1,0 +1,193 @@
+#include "plugin/FactoryPresets.h"
+#include "plugin/Platform.h"
+
+namespace solvark
+{
+namespace
+{
+    const juce::Identifier paramType{"PARAM"};
+    const juce::Identifier idKey{"id"};
+    const juce::Identifier valueKey{"value"};
+    const juce::Identifier versionKey{"stateVersion"};
+    const juce::Identifier nameKey{"presetName"};
+    const juce::Identifier bankKey{"presetBank"};
+    const juce::Identifier uiSizeKey{"uiSize"};
+    const juce::Identifier midiType{"MIDI"};
+
+    constexpr juce::uint32 stateMagic = 0x21324356; // "VC2!"
+
+    juce::RangedAudioParameter* asRanged (juce::AudioProcessorParameter* p)
+    {
+        return dynamic_cast<juce::RangedAudioParameter*> (p);
+    }
+
+    /** The framework's binary XML form, checked before anything is parsed: a
+        state is user data from disk and may be cut short or foreign. */
+    std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes < 9)
+            return {};
+        const auto* bytes = static_cast<const char*> (data);
+        if (juce::ByteOrder::littleEndianInt (bytes) != stateMagic)
+            return {};
+        const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+        if (length == 0 || (length & 0x80000000u) != 0)
+            return {};
+
+        // Parse up to the first zero byte only: the decoder must never run past
+        // the end of the block on a truncated multi-byte sequence.
+        const auto* text = bytes + 8;
+        const int available = juce::jmin (static_cast<int> (length), sizeInBytes - 8);
+        int textLength = 0;
+        while (textLength < available && text[textLength] != 0)
+            ++textLength;
+        if (textLength == 0 || !juce::CharPointer_UTF8::isValidString (text, textLength))
+            return {};
+
+        auto xml = juce::parseXML (juce::String::fromUTF8 (text, textLength));
+        if (xml == nullptr || xml->getTagName() != "SOLVARK")
+            return {};
+        return xml;
+    }
+} // namespace
+
+void Platform::getState (juce::MemoryBlock& destData)
+{
+    juce::ValueTree restored;
+    PresetIdentity id;
+    {
+        const juce::ScopedLock sl (lock);
+        restored = restoredState;
+        id = currentIdentity;
+    }
+
+    juce::ValueTree root (stateType);
+    root.setProperty (versionKey, 1, nullptr);
+    root.setProperty (nameKey, id.name, nullptr);
+    root.setProperty (bankKey, presetKindToText (id.kind), nullptr);
+    if (const float scale = uiScale.load(); scale > 0.0f)
+        root.setProperty (uiSizeKey, static_cast<double> (scale), nullptr);
+
+    juce::StringArray ids;
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = asRanged (p);
+        if (ranged == nullptr)
+            continue;
+        ids.add (ranged->paramID);
+
+        const float normalised = ranged->getValue();
+        juce::ValueTree child (paramType);
+        child.setProperty (idKey, ranged->paramID, nullptr);
+
+        // A restored value survives a save unchanged while the parameter still
+        // holds it, so a load and a save give the same bytes.
+        const auto stored = restored.getChildWithProperty (idKey, ranged->paramID).getProperty (valueKey);
+        const auto storedValue = static_cast<float> (static_cast<double> (stored));
+        if (!stored.isVoid() && std::isfinite (storedValue) &&
+            std::abs (ranged->convertTo0to1 (storedValue) - normalised) <= 1.0e-6f)
+            child.setProperty (valueKey, stored, nullptr);
+        else
+            child.setProperty (valueKey, static_cast<double> (ranged->convertFrom0to1 (normalised)), nullptr);
+        root.appendChild (child, nullptr);
+    }
+
+    for (const auto& child : restored)
+        if (child.hasType (paramType) && !ids.contains (child.getProperty (idKey).toString()))
+            root.appendChild (child.createCopy(), nullptr);
+
+    root.appendChild (midiLearn.toValueTree(), nullptr);
+
+    if (const auto xml = root.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, destData);
+}
+
+void Platform::setState (const void* data, int sizeInBytes)
+{
+    cancelPendingUpdate();
+    pendingProgram = -1;
+
+    const auto xml = readStateXml (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (!tree.isValid())
+        return;
+
+    const auto name = tree.getProperty (nameKey, "Default").toString();
+    const auto kind = presetKindFromText (tree.getProperty (bankKey).toString());
+
+    if (const double scale = tree.getProperty (uiSizeKey, 0.0); scale > 0.0)
+        setUiScale (static_cast<float> (scale));
+
+    const auto midi = tree.getChildWithName (midiType);
+    midiLearn.fromValueTree (midi);
+    tree.removeChild (midi, nullptr);
+
+    for (const auto& key : {versionKey, nameKey, bankKey, uiSizeKey})
+        tree.removeProperty (key, nullptr);
+
+    // Clean every child the parameter tree would bind to a parameter (it binds
+    // by "id" alone), so no non-finite or out-of-range value reaches one.
+    const auto& params = processor.getParameters();
+    for (auto child : tree)
+    {
+        if (!child.hasProperty (valueKey))
+            continue;
+        const auto id = child.getProperty (idKey).toString();
+        for (auto* p : params)
+        {
+            auto* ranged = asRanged (p);
+            if (ranged == nullptr || ranged->paramID != id)
+                continue;
+            const auto value = static_cast<double> (child.getProperty (valueKey));
+            const auto& range = ranged->getNormalisableRange();
+            if (!std::isfinite (value))
+                child.removeProperty (valueKey, nullptr);
+            else if (value < range.start)
+                child.setProperty (valueKey, static_cast<double> (range.start), nullptr);
+            else if (value > range.end)
+                child.setProperty (valueKey, static_cast<double> (range.end), nullptr);
+        }
+    }
+
+    {
+        const juce::ScopedLock sl (lock);
+        queue.clear();
+        slots = {};
+        restoredState = tree.createCopy();
+    }
+
+    parameters.replaceState (tree);
+
+    for (auto* p : params)
+    {
+        auto* ranged = asRanged (p);
+        if (ranged == nullptr)
+            continue;
+        const auto child = tree.getChildWithProperty (idKey, ranged->paramID);
+        if (!child.hasProperty (valueKey))
+            continue;
+        const float target = ranged->convertTo0to1 (static_cast<float> (child.getProperty (valueKey)));
+        if (std::abs (target - ranged->getValue()) > 1.0e-6f)
+            ranged->setValueNotifyingHost (target);
+    }
+
+    setIdentity ({name, kind, 0}, false);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        parameters.copyState();
+        undoManager.clearUndoHistory();
+        if (fadePending)
+        {
+            fader.applied = fadeGeneration;
+            fadePending = false;
+            startTimer (33);
+        }
+    }
+
+    processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+}
+} // namespace solvark

@@ -1,0 +1,439 @@
+#include "PluginTestHelpers.h"
+#include "plugin/FactoryPresets.h"
+#include "plugin/PresetLists.h"
+#include "plugin/UserPresetLibrary.h"
+
+#include <thread>
+
+using namespace solvark::testing;
+using solvark::PresetKind;
+
+namespace
+{
+const juce::String& factoryName (int row) { return solvark::factoryPresets()[static_cast<size_t> (row)].name; }
+
+/** Runs audio through a processor so that its Platform sees audio running. */
+struct RunningAudio
+{
+    explicit RunningAudio (SolvarkProcessor& processor) : host (processor)
+    {
+        host.prepare (48000.0, 256);
+        block = makeNoise (2, 256, 0.3f);
+        midi.ensureSize (64);
+        feed (2);
+    }
+
+    void feed (int blocks, bool bypassed = false)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            auto copy = block;
+            host.processBlock (copy, midi, bypassed);
+            lastPeak = copy.getMagnitude (0, copy.getNumSamples());
+            OfflineHost::pumpMessages (2);
+        }
+    }
+
+    OfflineHost host;
+    juce::AudioBuffer<float> block;
+    juce::MidiBuffer midi;
+    float lastPeak = 0.0f;
+};
+
+class PlatformTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        solvark::writeSettingsList ("hiddenPresets", {});
+        solvark::setShowHiddenPresets (false);
+        for (const auto& file : solvark::listUserPresetFiles())
+            file.deleteFile();
+    }
+
+    SolvarkProcessor p;
+    solvark::Platform& platform = p.platform;
+};
+} // namespace
+
+TEST_F (PlatformTest, StartsAtDefaultOnSlotA)
+{
+    EXPECT_EQ (platform.currentName(), "Default");
+    EXPECT_EQ (platform.currentKind(), PresetKind::factory);
+    EXPECT_EQ (platform.currentSlot(), 0);
+    EXPECT_FALSE (platform.canUndo());
+    EXPECT_EQ (platform.copySlotLabel(), juce::String (juce::CharPointer_UTF8 ("A \xe2\x86\x92 B")));
+}
+
+TEST_F (PlatformTest, OneGestureIsOneUndoStep)
+{
+    for (const auto& [id, to, steps] : {std::tuple{"amount", 7.5f, 50}, std::tuple{"hot", 1.0f, 1}})
+    {
+        const float before = parameterValue (p, id);
+        dragParameter (p, id, to, steps);
+        EXPECT_FLOAT_EQ (parameterValue (p, id), to);
+        ASSERT_TRUE (platform.canUndo());
+        platform.undo();
+        EXPECT_FLOAT_EQ (parameterValue (p, id), before) << id;
+        EXPECT_FALSE (platform.canUndo()) << id;
+        platform.redo();
+        EXPECT_FLOAT_EQ (parameterValue (p, id), to) << id;
+        platform.undo();
+    }
+}
+
+TEST_F (PlatformTest, PresetLoadIsOneUndoStepWithItsName)
+{
+    ASSERT_TRUE (platform.loadFactory (1, false));
+    EXPECT_EQ (platform.currentName(), "Lead Vocal");
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    const float loadedAmount = parameterValue (p, "amount");
+    EXPECT_NE (loadedAmount, 3.0f);
+    EXPECT_EQ (p.undoManager.getUndoDescription(), "Preset: Lead Vocal");
+
+    platform.undo();
+    EXPECT_EQ (platform.currentName(), "Default");
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 3.0f);
+    EXPECT_FALSE (platform.canUndo());
+    platform.redo();
+    EXPECT_EQ (platform.currentName(), "Lead Vocal");
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), loadedAmount);
+}
+
+TEST_F (PlatformTest, LoadingTheSameValuesOnlyRenamesWithoutAFade)
+{
+    platform.setIdentity ({"Elsewhere", PresetKind::file, 0}, false);
+    RunningAudio audio (p);
+    const int requested = platform.fader.requested.load();
+    ASSERT_TRUE (platform.loadInitPreset()); // every preset parameter is already at its default
+    EXPECT_EQ (platform.currentName(), "Default");
+    EXPECT_EQ (platform.fader.requested.load(), requested) << "no fade";
+    EXPECT_EQ (p.undoManager.getUndoDescription(), "Preset: Default");
+
+    platform.undo(); // a preset step: it waits for the fade
+    for (int i = 0; i < 100 && platform.currentName() == "Default"; ++i)
+        audio.feed (1);
+    EXPECT_EQ (platform.currentName(), "Elsewhere");
+    EXPECT_EQ (platform.currentKind(), PresetKind::file);
+    EXPECT_FALSE (platform.canUndo());
+
+    EXPECT_FALSE (platform.loadFactory (56, true));
+    EXPECT_FALSE (platform.loadFactory (-1, true));
+    EXPECT_FALSE (platform.loadUserPreset (""));
+    EXPECT_FALSE (platform.loadPresetFile (juce::File::getSpecialLocation (juce::File::tempDirectory)));
+}
+
+TEST_F (PlatformTest, FirstSwitchToBKeepsTheSoundAndAComesBack)
+{
+    setParameter (p, "amount", 6.0f);
+    platform.selectSlot (1);
+    EXPECT_EQ (platform.currentSlot(), 1);
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 6.0f);
+    EXPECT_EQ (platform.copySlotLabel(), juce::String (juce::CharPointer_UTF8 ("B \xe2\x86\x92 A")));
+
+    setParameter (p, "amount", 9.0f);
+    platform.selectSlot (0);
+    EXPECT_EQ (platform.currentSlot(), 0);
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 6.0f);
+    EXPECT_EQ (p.undoManager.getUndoDescription(), "A/B: A");
+
+    platform.selectSlot (1);
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 9.0f);
+    platform.undo();
+    EXPECT_EQ (platform.currentSlot(), 0);
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 6.0f);
+}
+
+TEST_F (PlatformTest, CopyFromBOverwritesA)
+{
+    platform.selectSlot (1);
+    setParameter (p, "mix", 40.0f);
+    platform.copySlotToOther();
+    setParameter (p, "mix", 70.0f);
+    platform.selectSlot (0);
+    EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 40.0f);
+    EXPECT_EQ (platform.currentSlot(), 0);
+}
+
+TEST_F (PlatformTest, SteppingFollowsTheListAndSkipsHiddenPresets)
+{
+    platform.step (1);
+    EXPECT_EQ (platform.currentName(), factoryName (1));
+    platform.step (-1);
+    EXPECT_EQ (platform.currentName(), "Default");
+    platform.step (-1);
+    EXPECT_EQ (platform.currentName(), factoryName (55)) << "wraps to the last entry";
+    platform.step (1);
+    EXPECT_EQ (platform.currentName(), "Default");
+
+    solvark::setPresetHidden (factoryName (1), true);
+    platform.step (1);
+    EXPECT_EQ (platform.currentName(), factoryName (2));
+
+    solvark::setPresetHidden (factoryName (2), true);
+    platform.step (1); // the current preset is hidden: not found, so +1 starts at the first entry
+    EXPECT_EQ (platform.currentName(), "Default");
+
+    solvark::setShowHiddenPresets (true);
+    platform.step (1);
+    EXPECT_EQ (platform.currentName(), factoryName (1));
+
+    const auto recent = solvark::readSettingsList ("recentPresets");
+    EXPECT_EQ (recent[0], "F:" + factoryName (1));
+    EXPECT_FALSE (recent.contains ("F:Default"));
+}
+
+TEST_F (PlatformTest, SteppingWrapsFromTheLastUserPresetToTheFirstFactoryPreset)
+{
+    ASSERT_EQ (platform.saveUserPreset ("Alpha", {}, false), 0);
+    ASSERT_EQ (platform.saveUserPreset ("Beta", {}, false), 0);
+    EXPECT_EQ (platform.currentName(), "Beta");
+    EXPECT_EQ (platform.currentKind(), PresetKind::user);
+    platform.step (1);
+    EXPECT_EQ (platform.currentName(), "Default");
+    platform.step (-1);
+    EXPECT_EQ (platform.currentName(), "Beta");
+    EXPECT_EQ (platform.currentKind(), PresetKind::user);
+}
+
+TEST_F (PlatformTest, UserPresetOperationsKeepIdentityAndSlots)
+{
+    setParameter (p, "amount", 5.0f);
+    ASSERT_EQ (platform.saveUserPreset ("Keeper", {}, false), 0);
+    EXPECT_EQ (platform.saveUserPreset ("Keeper", {}, false), 1);
+    EXPECT_EQ (platform.saveUserPreset ("...", {}, false), 2);
+
+    platform.selectSlot (1); // slot A now remembers "Keeper"
+    ASSERT_TRUE (platform.renameUserPreset ("Keeper", "Holder"));
+    EXPECT_EQ (platform.currentName(), "Holder");
+    platform.selectSlot (0);
+    EXPECT_EQ (platform.currentName(), "Holder");
+
+    ASSERT_TRUE (platform.deleteUserPreset ("Holder"));
+    EXPECT_EQ (platform.currentName(), "Holder");
+    EXPECT_EQ (platform.currentKind(), PresetKind::file);
+    EXPECT_FALSE (platform.deleteUserPreset ("Holder"));
+    EXPECT_EQ (platform.resaveUserPreset(), 2);
+}
+
+TEST_F (PlatformTest, SavingAPresetFileElsewhereKeepsTheIdentity)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile ("Outside.txt");
+    ASSERT_TRUE (platform.savePresetFile (file));
+    EXPECT_TRUE (folder.getChildFile ("Outside.solvark").existsAsFile());
+    EXPECT_EQ (platform.currentName(), "Default");
+
+    ASSERT_TRUE (solvark::presetsFolder().createDirectory());
+    ASSERT_TRUE (platform.savePresetFile (solvark::presetsFolder().getChildFile ("Inside.solvark")));
+    EXPECT_EQ (platform.currentName(), "Inside");
+    EXPECT_EQ (platform.currentKind(), PresetKind::user);
+
+    ASSERT_TRUE (platform.loadPresetFile (folder.getChildFile ("Outside.solvark")));
+    EXPECT_EQ (platform.currentName(), "Outside");
+    EXPECT_EQ (platform.currentKind(), PresetKind::file);
+    folder.deleteRecursively();
+}
+
+TEST_F (PlatformTest, LoadWaitsForTheFadeWhileAudioRuns)
+{
+    RunningAudio audio (p);
+    ASSERT_TRUE (platform.isAudioActive());
+    ASSERT_TRUE (platform.loadFactory (13, false));
+    EXPECT_EQ (platform.currentName(), "Default") << "waits for silence";
+
+    for (int i = 0; i < 100 && platform.currentName() == "Default"; ++i)
+        audio.feed (1);
+    EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
+    EXPECT_EQ (platform.fader.muted.load(), platform.fader.requested.load()) << "applied once silent";
+
+    // The output stays silent for the latency plus 60 ms, then returns.
+    audio.feed (8);
+    EXPECT_EQ (audio.lastPeak, 0.0f);
+    audio.feed (20);
+    EXPECT_GT (audio.lastPeak, 0.0f);
+}
+
+TEST_F (PlatformTest, LoadAppliesAtOnceWhenAudioIsStoppedOrBypassed)
+{
+    {
+        // Audio ran, then stopped for more than 100 ms.
+        RunningAudio audio (p);
+        juce::Thread::sleep (150);
+        EXPECT_FALSE (platform.isAudioActive());
+        ASSERT_TRUE (platform.loadFactory (2, false));
+        EXPECT_EQ (platform.currentName(), factoryName (2));
+
+        audio.feed (2, true); // the host's bypass
+        EXPECT_FALSE (platform.isAudioActive());
+        ASSERT_TRUE (platform.loadFactory (3, false));
+        EXPECT_EQ (platform.currentName(), factoryName (3));
+
+        setParameter (p, "bypass", 1.0f);
+        audio.feed (2);
+        EXPECT_FALSE (platform.isAudioActive());
+        ASSERT_TRUE (platform.loadFactory (4, false));
+        EXPECT_EQ (platform.currentName(), factoryName (4));
+    }
+}
+
+TEST_F (PlatformTest, OfflineRenderingAppliesAtOnce)
+{
+    OfflineHost host (p);
+    host.prepare (48000.0, 256, true);
+    auto block = makeNoise (2, 256);
+    host.process (block);
+    EXPECT_FALSE (platform.isAudioActive());
+    ASSERT_TRUE (platform.loadFactory (13, false));
+    EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
+}
+
+TEST_F (PlatformTest, PresetUndoWaitsForTheFadeButKnobUndoDoesNot)
+{
+    RunningAudio audio (p);
+    ASSERT_TRUE (platform.loadFactory (13, false));
+    for (int i = 0; i < 100 && platform.currentName() == "Default"; ++i)
+        audio.feed (1);
+    ASSERT_EQ (platform.currentName(), "Drum Bus Glue");
+    audio.feed (20);
+
+    platform.undo();
+    EXPECT_EQ (platform.currentName(), "Drum Bus Glue") << "waits for silence";
+    for (int i = 0; i < 100 && platform.currentName() != "Default"; ++i)
+        audio.feed (1);
+    EXPECT_EQ (platform.currentName(), "Default");
+    audio.feed (20);
+
+    dragParameter (p, "amount", 9.0f, 5);
+    platform.undo();
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 3.0f);
+}
+
+TEST_F (PlatformTest, SlotSwitchWaitsOnlyWhenTheOtherSlotHoldsASound)
+{
+    RunningAudio audio (p);
+    platform.selectSlot (1); // empty B: keeps the sound, so no fade
+    EXPECT_EQ (platform.currentSlot(), 1);
+    setParameter (p, "amount", 8.0f);
+    platform.copySlotToOther(); // never waits
+    setParameter (p, "amount", 2.0f);
+
+    platform.selectSlot (0);
+    EXPECT_EQ (platform.currentSlot(), 1) << "waits for silence";
+    for (int i = 0; i < 100 && platform.currentSlot() == 1; ++i)
+        audio.feed (1);
+    EXPECT_EQ (platform.currentSlot(), 0);
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 8.0f);
+}
+
+TEST_F (PlatformTest, WaitingLoadIsAppliedWhenAudioStops)
+{
+    RunningAudio audio (p);
+    ASSERT_TRUE (platform.loadFactory (13, false));
+    EXPECT_EQ (platform.currentName(), "Default");
+    OfflineHost::pumpMessages (250); // no more blocks arrive
+    EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
+    EXPECT_EQ (platform.fader.applied.load(), platform.fader.requested.load());
+}
+
+TEST_F (PlatformTest, TwoLoadsWithinOneFadeRunInOrder)
+{
+    RunningAudio audio (p);
+    const int requested = platform.fader.requested.load();
+    ASSERT_TRUE (platform.loadFactory (1, false));
+    ASSERT_TRUE (platform.loadFactory (13, false));
+    for (int i = 0; i < 100 && platform.currentName() == "Default"; ++i)
+        audio.feed (1);
+    EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
+    EXPECT_EQ (platform.fader.requested.load(), requested + 1) << "one fade for both";
+
+    juce::Thread::sleep (150); // audio stopped: undo runs at once
+    platform.undo();
+    EXPECT_EQ (platform.currentName(), "Lead Vocal");
+    platform.undo();
+    EXPECT_EQ (platform.currentName(), "Default");
+}
+
+TEST_F (PlatformTest, KnobUndoQueuesBehindAWaitingPresetSwitch)
+{
+    dragParameter (p, "mix", 50.0f, 10);
+    RunningAudio audio (p);
+    ASSERT_TRUE (platform.loadFactory (13, false));
+    platform.undo(); // a knob step would run at once, but the queue holds the load
+    EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 50.0f);
+    EXPECT_FALSE (platform.canRedo());
+    for (int i = 0; i < 100 && !platform.canRedo(); ++i)
+        audio.feed (1);
+
+    // Both ran after the fade, in order: the load, then the undo of it.
+    ASSERT_TRUE (platform.canRedo());
+    EXPECT_EQ (p.undoManager.getRedoDescription(), "Preset: Drum Bus Glue");
+    EXPECT_EQ (platform.currentName(), "Default");
+    EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 50.0f);
+}
+
+TEST_F (PlatformTest, ProgramNamesAndProgramChanges)
+{
+    EXPECT_EQ (p.getNumPrograms(), 56);
+    EXPECT_EQ (p.getProgramName (0), "Default");
+    EXPECT_EQ (p.getProgramName (1), "VOX - Lead Vocal");
+    EXPECT_EQ (p.getProgramName (-1), "");
+    EXPECT_EQ (p.getProgramName (56), "");
+
+    p.setCurrentProgram (5);
+    EXPECT_EQ (p.getCurrentProgram(), 5);
+    EXPECT_EQ (platform.currentName(), factoryName (5));
+
+    const auto steps = p.undoManager.getNumberOfUnitsTakenUpByStoredCommands();
+    for (const int ignored : {5, -1, 56})
+        p.setCurrentProgram (ignored);
+    EXPECT_EQ (p.getCurrentProgram(), 5);
+    EXPECT_EQ (p.undoManager.getNumberOfUnitsTakenUpByStoredCommands(), steps);
+    EXPECT_FALSE (solvark::readSettingsList ("recentPresets").contains ("F:" + factoryName (5)));
+}
+
+TEST_F (PlatformTest, ProgramChangeFromAnotherThreadArrivesOnTheMessageThread)
+{
+    std::thread host (
+        [this]
+        {
+            p.setCurrentProgram (3);
+            p.setCurrentProgram (7);
+        });
+    host.join();
+    EXPECT_EQ (platform.currentName(), "Default");
+    OfflineHost::pumpMessages (50);
+    EXPECT_EQ (platform.currentName(), factoryName (7));
+    EXPECT_EQ (p.getCurrentProgram(), 7);
+}
+
+TEST_F (PlatformTest, UiScaleIsClampedOrUnset)
+{
+    const std::pair<float, float> cases[] = {{3.0f, 2.0f}, {0.5f, 0.75f}, {1.25f, 1.25f},
+                                             {0.0f, 0.0f}, {-1.0f, 0.0f}, {NAN, 0.0f}};
+    for (const auto& [in, out] : cases)
+    {
+        platform.setUiScale (in);
+        EXPECT_EQ (platform.getUiScale(), out) << in;
+    }
+}
+
+TEST_F (PlatformTest, LongRunsWithoutGesturesAreSplitIntoUndoSteps)
+{
+    // Automation of two parameters in turn, flushed value by value, so the
+    // tree's property changes do not coalesce.
+    auto& amount = parameter (p, "amount");
+    auto& mix = parameter (p, "mix");
+    for (int i = 0; i < 600; ++i)
+    {
+        auto& param = i % 2 == 0 ? amount : mix;
+        param.setValueNotifyingHost (static_cast<float> (i % 97) / 100.0f + 0.001f);
+        p.parameters.copyState();
+        if (i % 50 == 49)
+            OfflineHost::pumpMessages (40);
+    }
+    OfflineHost::pumpMessages (40);
+    EXPECT_LT (p.undoManager.getNumActionsInCurrentTransaction(), 256);
+    EXPECT_GE (p.undoManager.getUndoDescriptions().size(), 2);
+}

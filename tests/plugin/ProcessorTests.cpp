@@ -1,0 +1,438 @@
+#include "PluginTestHelpers.h"
+
+using namespace solvark::testing;
+using juce::AudioChannelSet;
+
+namespace
+{
+juce::AudioProcessor::BusesLayout layoutOf (AudioChannelSet in, AudioChannelSet out, AudioChannelSet sidechain)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (in);
+    layout.inputBuses.add (sidechain);
+    layout.outputBuses.add (out);
+    return layout;
+}
+
+struct LatencyCounter : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.latencyChanged)
+            ++changes;
+    }
+    int changes = 0;
+};
+
+/** Expects `out` to be `in` delayed by `delay` samples (silence before),
+    bit for bit, from sample `from` on. */
+void expectDelayedCopy (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int delay, int from)
+{
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = from; i < out.getNumSamples(); ++i)
+        {
+            const float expected = i >= delay ? in.getSample (ch, i - delay) : 0.0f;
+            ASSERT_EQ (out.getSample (ch, i), expected) << "channel " << ch << " sample " << i;
+        }
+}
+} // namespace
+
+TEST (Processor, AcceptsAndRefusesBusLayouts)
+{
+    SolvarkProcessor p;
+    const auto mono = AudioChannelSet::mono();
+    const auto stereo = AudioChannelSet::stereo();
+    const auto off = AudioChannelSet::disabled();
+    const struct
+    {
+        AudioChannelSet in, out, sidechain;
+        bool accepted;
+    } cases[] = {
+        {stereo, stereo, off, true},
+        {mono, mono, off, true},
+        {mono, stereo, off, true},
+        {stereo, mono, off, false},
+        {AudioChannelSet::create5point1(), AudioChannelSet::create5point1(), off, false},
+        {stereo, AudioChannelSet::create5point1(), off, false},
+        {stereo, stereo, mono, true},
+        {stereo, stereo, stereo, true},
+        {stereo, stereo, AudioChannelSet::createLCR(), false},
+        {off, stereo, off, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (p.isBusesLayoutSupported (layoutOf (c.in, c.out, c.sidechain)), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription() << ", sc " << c.sidechain.getDescription();
+}
+
+TEST (Processor, FixedAnswersToTheHost)
+{
+    SolvarkProcessor p;
+    EXPECT_EQ (p.getName(), "SOLVARK");
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getBypassParameter(), p.parameters.getParameter ("bypass"));
+    EXPECT_EQ (p.getNumPrograms(), 56);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_FALSE (p.getBus (true, 1)->isEnabled());
+
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
+    EXPECT_NE (editor, nullptr);
+}
+
+TEST (Processor, RampLengthFollowsTheSampleRate)
+{
+    const struct
+    {
+        double rate;
+        int length;
+    } cases[] = {{44100.0, 1323}, {48000.0, 1440}, {96000.0, 2880}, {40.0, 1}, {8000.0, 240}};
+    for (const auto& c : cases)
+    {
+        SolvarkProcessor p;
+        EXPECT_EQ (p.getRampLength(), 1440);
+        OfflineHost host (p);
+        host.prepare (c.rate, 256);
+        EXPECT_EQ (p.getRampLength(), c.length) << c.rate;
+    }
+}
+
+TEST (Processor, ReportsOnlyTheLastOfTwoLatencyChangesBetweenTicks)
+{
+    SolvarkProcessor p;
+    setParameter (p, "osOffline", 0.0f);
+    setParameter (p, "os", 1.0f);
+    OfflineHost host (p);
+    host.prepare (48000.0, 256);
+    const int prepared = p.getLatencySamples();
+
+    LatencyCounter counter;
+    p.addListener (&counter);
+
+    auto audio = makeNoise (2, 256);
+    setParameter (p, "os", 0.0f); // 1x: the look-ahead alone
+    host.process (audio);
+    EXPECT_EQ (p.pendingLatency.load(), 96);
+    setParameter (p, "osOffline", 1.0f); // the offline 4x sets the latency now
+    host.process (audio);
+    const int last = p.pendingLatency.load();
+    EXPECT_NE (last, 96);
+    EXPECT_NE (last, prepared);
+    EXPECT_EQ (p.getLatencySamples(), prepared) << "the audio thread never reports latency itself";
+
+    OfflineHost::pumpMessages (120);
+    EXPECT_EQ (p.getLatencySamples(), last);
+    EXPECT_EQ (p.pendingLatency.load(), -1);
+    EXPECT_EQ (counter.changes, 1);
+    p.removeListener (&counter);
+}
+
+TEST (Processor, FullBypassIsTheInputDelayedByTheLatencyInBothPaths)
+{
+    // Large host blocks included: the ring must still hold the previous block.
+    for (const auto& [block, hostBypass] :
+         {std::pair{480, false}, std::pair{480, true}, std::pair{16384, false}, std::pair{16384, true}})
+    {
+        SolvarkProcessor p;
+        if (!hostBypass)
+            setParameter (p, "bypass", 1.0f);
+        OfflineHost host (p);
+        host.prepare (48000.0, block);
+        const int delay = p.getLatencySamples();
+        ASSERT_GT (delay, 0);
+
+        const auto input = makeDrumLoop (48000.0, 48000, 2);
+        auto output = input;
+        host.process (output, {}, hostBypass);
+        expectDelayedCopy (input, output, delay, 0);
+    }
+}
+
+TEST (Processor, BypassSwitchReachesTheDelayedInputAfterTwentyMilliseconds)
+{
+    SolvarkProcessor p;
+    OfflineHost host (p);
+    host.prepare (48000.0, 128);
+    const int delay = p.getLatencySamples();
+
+    auto warm = makeNoise (2, 4800, 0.3f, 7);
+    host.process (warm);
+
+    setParameter (p, "bypass", 1.0f);
+    // The ring already holds the warm-up input; continue the same stream.
+    auto input = makeNoise (2, 9600, 0.3f, 8);
+    auto output = input;
+    host.process (output);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 960 + delay; i < output.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i - delay)) << ch << " " << i;
+}
+
+TEST (Processor, OutputGainSettlesAndAppliesAtOnceAfterPrepare)
+{
+    const auto input = makeDrumLoop (48000.0, 9600, 2, 0.5f);
+    const auto run = [&] (float outputDb, bool changeAfterPrepare)
+    {
+        SolvarkProcessor p;
+        if (!changeAfterPrepare)
+            setParameter (p, "output", outputDb);
+        OfflineHost host (p);
+        host.prepare (48000.0, 64);
+        if (changeAfterPrepare)
+            setParameter (p, "output", outputDb);
+        auto out = input;
+        host.process (out);
+        return out;
+    };
+
+    const auto reference = run (0.0f, false);
+    const float expected = std::pow (10.0f, -0.6f);
+    for (const bool afterPrepare : {false, true})
+    {
+        const auto quiet = run (-12.0f, afterPrepare);
+        const int settled = afterPrepare ? 960 : 0;
+        for (int i = 0; i < quiet.getNumSamples(); ++i)
+        {
+            const float ref = reference.getSample (0, i);
+            if (std::abs (ref) < 1.0e-3f)
+                continue;
+            if (i >= settled)
+            {
+                ASSERT_NEAR (quiet.getSample (0, i) / ref, expected, 1.0e-4f) << i;
+            }
+            else if (i < 32)
+            {
+                EXPECT_GT (quiet.getSample (0, i) / ref, expected + 0.05f) << "glides from unity";
+            }
+        }
+    }
+}
+
+TEST (Processor, GainReductionIsZeroWhenTheVoicedWetScaleIsZero)
+{
+    for (const float amount : {0.0f, 6.0f})
+    {
+        SolvarkProcessor p;
+        setParameter (p, "amount", amount);
+        OfflineHost host (p);
+        host.prepare (48000.0, 512);
+        auto audio = makeDrumLoop (48000.0, 24000, 2, 0.9f);
+        host.process (audio);
+        if (amount > 0.0f)
+        {
+            EXPECT_GT (p.gainReductionDb.load(), 0.0f);
+        }
+        else
+        {
+            EXPECT_EQ (p.gainReductionDb.load(), 0.0f);
+        }
+    }
+}
+
+TEST (Processor, InputMeterReadsTheLoudestChannelRms)
+{
+    SolvarkProcessor p;
+    OfflineHost host (p);
+    host.prepare (48000.0, 4800);
+    auto audio = makeNoise (2, 4800, 0.5f);
+    audio.applyGain (1, 0, 4800, 0.25f);
+    const float expected = 20.0f * std::log10 (audio.getRMSLevel (0, 0, 4800));
+    host.process (audio);
+    EXPECT_NEAR (p.inputLevelDb.load(), expected, 0.01f);
+}
+
+TEST (Processor, DeltaIsScaledByTheVoicedWetScale)
+{
+    const auto input = makeDrumLoop (48000.0, 9600, 2, 0.8f);
+    for (const auto& [amount, scale] : {std::pair{0.25f, 0.5f}, std::pair{3.0f, 1.0f}})
+    {
+        SolvarkProcessor p;
+        setParameter (p, "amount", amount);
+        setParameter (p, "delta", 1.0f);
+        OfflineHost host (p);
+        host.prepare (48000.0, 480);
+        auto out = input;
+        host.process (out);
+
+        // The engine alone, set as the processor sets it for these controls.
+        solvark::VoicingInputs controls;
+        controls.amount = amount;
+        const auto v = solvark::computeVoicing (controls);
+        ASSERT_FLOAT_EQ (v.wetScale, scale);
+        solvark::EngineParams params;
+        // The ramps keep times and corners as logarithms.
+        params.stage.attack = std::exp (std::log (v.attack));
+        params.stage.release = std::exp (std::log (v.release));
+        params.stage.ratioCode = v.ratioCode;
+        params.stage.revision = v.revision;
+        params.stage.shapeA = v.shapeA;
+        params.stage.shapeB = v.shapeB;
+        params.stage.hpfHz = v.hpfHz > 0.0f ? std::exp (std::log (v.hpfHz)) : 0.0f;
+        params.driveDb = v.driveDb;
+        params.makeupDb = v.makeupDb;
+        params.lookaheadMs = v.lookaheadMs;
+        params.lookaheadAlways = true;
+        params.mix = v.wetScale;
+        params.delta = true;
+        params.offlineOversampling = 2;
+        solvark::CompressorEngine engine;
+        engine.prepare (48000.0, 480, params, false);
+        auto reference = input;
+        for (int start = 0; start < reference.getNumSamples(); start += 480)
+        {
+            juce::AudioBuffer<float> block (reference.getArrayOfWritePointers(), 2, start, 480);
+            engine.setParameters (params, false);
+            engine.process (block, 2);
+        }
+
+        for (int i = 0; i < out.getNumSamples(); ++i)
+            ASSERT_EQ (out.getSample (0, i), reference.getSample (0, i) * scale) << amount << " at " << i;
+    }
+}
+
+TEST (Processor, VoicingRampsTakeThirtyMillisecondsWhateverTheBlockSize)
+{
+    solvark::VoicingInputs to;
+    to.amount = 8.0f;
+    const auto target = solvark::computeVoicing (to);
+    const auto from = solvark::computeVoicing ({});
+
+    for (const int block : {1, 16, 480, 1440})
+    {
+        SolvarkProcessor p;
+        OfflineHost host (p);
+        host.prepare (48000.0, block);
+        setParameter (p, "amount", 8.0f);
+
+        auto half = makeNoise (2, 720);
+        host.process (half);
+        if (block <= 720)
+        {
+            EXPECT_NEAR (p.currentVoicing().driveDb, 0.5f * (from.driveDb + target.driveDb), 1.0e-3f) << block;
+        }
+        auto rest = makeNoise (2, 720);
+        host.process (rest);
+        EXPECT_FLOAT_EQ (p.currentVoicing().driveDb, target.driveDb) << block;
+        EXPECT_FLOAT_EQ (p.currentVoicing().makeupDb, target.makeupDb) << block;
+    }
+}
+
+TEST (Processor, DetectorFilterSwitchesOnAtOnceAndGlidesBetweenCorners)
+{
+    SolvarkProcessor p;
+    setParameter (p, "scHpf", 1.0f); // off
+    OfflineHost host (p);
+    host.prepare (48000.0, 480);
+    auto block = makeNoise (2, 480);
+    host.process (block);
+    EXPECT_EQ (p.currentVoicing().hpfHz, 0.0f);
+
+    setParameter (p, "scHpf", 3.0f); // 100 Hz
+    host.process (block);
+    EXPECT_NEAR (p.currentVoicing().hpfHz, 100.0f, 1.0e-3f);
+
+    setParameter (p, "scHpf", 4.0f); // 150 Hz
+    host.process (block);
+    EXPECT_GT (p.currentVoicing().hpfHz, 100.5f);
+    EXPECT_LT (p.currentVoicing().hpfHz, 149.5f);
+    host.process (block);
+    host.process (block);
+    EXPECT_NEAR (p.currentVoicing().hpfHz, 150.0f, 1.0e-3f);
+}
+
+TEST (Processor, MonoInputFeedsBothOutputChannels)
+{
+    SolvarkProcessor p;
+    ASSERT_TRUE (
+        p.setBusesLayout (layoutOf (AudioChannelSet::mono(), AudioChannelSet::stereo(), AudioChannelSet::disabled())));
+    OfflineHost host (p);
+    host.prepare (48000.0, 256);
+
+    auto audio = makeDrumLoop (48000.0, 9600, 2);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        audio.setSample (1, i, 0.7f); // what the host leaves in an output-only channel
+    host.process (audio);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_EQ (audio.getSample (0, i), audio.getSample (1, i)) << i;
+    EXPECT_GT (audio.getMagnitude (0, 0, audio.getNumSamples()), 0.01f);
+}
+
+TEST (Processor, SidechainSurvivesAMonoInputOnAStereoOutput)
+{
+    // The sidechain's first channel shares its buffer channel with the second
+    // output; a silent external sidechain must leave the loud input alone.
+    for (const auto& input : {AudioChannelSet::mono(), AudioChannelSet::stereo()})
+    {
+        SolvarkProcessor p;
+        ASSERT_TRUE (p.setBusesLayout (layoutOf (input, AudioChannelSet::stereo(), AudioChannelSet::stereo())));
+        setParameter (p, "scExt", 1.0f);
+        setParameter (p, "amount", 8.0f);
+        OfflineHost host (p);
+        host.prepare (48000.0, 256);
+        ASSERT_EQ (host.numChannels(), input.size() + 2);
+
+        const auto drums = makeDrumLoop (48000.0, 24000, 1, 0.9f);
+        juce::AudioBuffer<float> audio (host.numChannels(), drums.getNumSamples());
+        audio.clear();
+        for (int ch = 0; ch < input.size(); ++ch)
+            audio.copyFrom (ch, 0, drums, 0, 0, drums.getNumSamples());
+        host.process (audio);
+        EXPECT_LT (p.gainReductionDb.load(), 0.01f) << input.getDescription();
+    }
+}
+
+TEST (Processor, EmptyBlockKeepsTheRingAndReadsSilence)
+{
+    SolvarkProcessor p;
+    OfflineHost host (p);
+    host.prepare (48000.0, 256);
+    juce::AudioBuffer<float> empty (2, 0);
+    juce::MidiBuffer midi;
+    host.processBlock (empty, midi);
+    EXPECT_EQ (p.inputLevelDb.load(), -100.0f);
+}
+
+TEST (Processor, ProcessingBeforePreparePassesTheInput)
+{
+    SolvarkProcessor p;
+    auto audio = makeNoise (2, 512);
+    const auto input = audio;
+    juce::MidiBuffer midi;
+    p.processBlock (audio, midi);
+    p.processBlockBypassed (audio, midi);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        ASSERT_EQ (audio.getSample (0, i), input.getSample (0, i));
+}
+
+TEST (Processor, FiniteOutputAcrossSampleRatesAndBlockSizes)
+{
+    for (const double rate : {8000.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0, 768000.0})
+        for (const int block : {1, 17, 2027, 16384})
+        {
+            SolvarkProcessor p;
+            setParameter (p, "amount", 7.0f);
+            OfflineHost host (p);
+            host.prepare (rate, block);
+            const int length = juce::jmax (2 * block + 3, static_cast<int> (rate * 0.02));
+            auto audio = makeDrumLoop (rate, length, 2, 1.5f);
+            host.process (audio);
+            ASSERT_TRUE (allFinite (audio)) << rate << " Hz, block " << block;
+            ASSERT_GT (audio.getMagnitude (0, length), 0.0f) << rate << " Hz, block " << block;
+        }
+}
+
+TEST (Processor, EveryParameterTextRoundTripIsStable)
+{
+    SolvarkProcessor p;
+    for (auto* param : p.getParameters())
+        for (int step = 0; step <= 20; ++step)
+        {
+            const float value = static_cast<float> (step) / 20.0f;
+            const auto text = param->getText (value, 64);
+            const auto again = param->getText (param->getValueForText (text), 64);
+            EXPECT_EQ (text, again) << param->getName (64) << " at " << value;
+        }
+}

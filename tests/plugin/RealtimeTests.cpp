@@ -1,0 +1,106 @@
+#include "PluginTestHelpers.h"
+#include "support/AllocationCounter.h"
+
+using namespace solvark::testing;
+
+namespace
+{
+bool insideAudioCall = false;
+
+/** Notices host notifications made from inside an audio call. */
+struct AudioThreadNotifications : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { note(); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override { note(); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { note(); }
+    void note()
+    {
+        if (insideAudioCall)
+            ++count;
+    }
+    int count = 0;
+};
+
+/** Feeds blocks like a host, counting allocations inside the audio calls
+    only; the message loop runs between blocks, outside the count. */
+struct CountingHost
+{
+    explicit CountingHost (SolvarkProcessor& processor) : p (processor), host (processor)
+    {
+        host.prepare (48000.0, blockSize);
+        block.setSize (2, blockSize);
+        midi.ensureSize (1024);
+        source = makeDrumLoop (48000.0, 48000, 2);
+    }
+
+    void run (int blocks, bool bypassed, const juce::MidiBuffer& events = {})
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            const int start = (position += blockSize) % (source.getNumSamples() - blockSize);
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, source, ch, start, blockSize);
+            midi.clear();
+            midi.addEvents (events, 0, blockSize, 0);
+            {
+                const AllocationCounter counter;
+                insideAudioCall = true;
+                host.processBlock (block, midi, bypassed);
+                insideAudioCall = false;
+                allocations += counter.allocations();
+            }
+            ASSERT_TRUE (allFinite (block));
+            OfflineHost::pumpMessages (1);
+        }
+    }
+
+    static constexpr int blockSize = 256;
+    SolvarkProcessor& p;
+    OfflineHost host;
+    juce::AudioBuffer<float> block, source;
+    juce::MidiBuffer midi;
+    int position = 0;
+    std::size_t allocations = 0;
+};
+} // namespace
+
+TEST (Realtime, AudioPathAllocatesNothing)
+{
+    SolvarkProcessor p;
+    AudioThreadNotifications notifications;
+    p.addListener (&notifications);
+    CountingHost host (p);
+    host.run (20, false);
+
+    // A preset switch while audio runs: fade out, apply, hold, fade in.
+    ASSERT_TRUE (p.platform.loadFactory (13, true));
+    host.run (80, false);
+    EXPECT_EQ (p.platform.currentName(), "Drum Bus Glue");
+
+    // MIDI learn: arm, bind by a controller move, then keep moving it.
+    p.platform.midiLearn.learn ("amount");
+    juce::MidiBuffer events;
+    for (int i = 0; i < 8; ++i)
+        events.addEvent (juce::MidiMessage::controllerEvent (1, 7, 10 + i * 10), i * 20);
+    host.run (10, false, events);
+    EXPECT_EQ (p.platform.midiLearn.ccFor ("amount"), 7);
+
+    // The bypass parameter fades in and out; the host's bypass path runs too.
+    setParameter (p, "bypass", 1.0f);
+    host.run (10, false);
+    setParameter (p, "bypass", 0.0f);
+    host.run (10, false);
+    host.run (10, true);
+    host.run (10, false);
+
+    // Settings that change the engine's structure and oversampling.
+    setParameter (p, "mode", 3.0f);
+    setParameter (p, "os", 2.0f);
+    setParameter (p, "delta", 1.0f);
+    setParameter (p, "amount", 0.2f);
+    host.run (20, false);
+
+    EXPECT_EQ (host.allocations, 0u);
+    EXPECT_EQ (notifications.count, 0) << "no host notification from the audio thread";
+    p.removeListener (&notifications);
+}

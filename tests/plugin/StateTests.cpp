@@ -1,0 +1,307 @@
+#include "PluginTestHelpers.h"
+
+#include <thread>
+
+using namespace solvark::testing;
+using solvark::PresetKind;
+
+namespace
+{
+const std::pair<const char*, float> nonDefaults[] = {
+    {"mode", 5.0f},  {"amount", 7.25f}, {"snap", 0.8f},  {"mix", 62.5f},  {"output", -3.5f}, {"hot", 1.0f},
+    {"delta", 1.0f}, {"bypass", 1.0f},  {"scHpf", 3.0f}, {"scExt", 1.0f}, {"os", 2.0f},      {"osOffline", 0.0f},
+};
+
+void setNonDefaults (SolvarkProcessor& p)
+{
+    for (const auto& [id, value] : nonDefaults)
+        setParameter (p, id, value);
+    p.platform.setIdentity ({"Night Drive", PresetKind::user, 1}, false);
+    p.platform.setUiScale (1.5f);
+    auto midi = juce::ValueTree ("MIDI");
+    midi.appendChild (juce::ValueTree ("CC", {{"cc", 7}, {"param", "amount"}}), nullptr);
+    midi.appendChild (juce::ValueTree ("CC", {{"cc", 11}, {"param", "mix"}}), nullptr);
+    p.platform.midiLearn.fromValueTree (midi);
+}
+
+/** The state XML of a default instance with one edit applied. */
+juce::MemoryBlock editedState (const std::function<void (juce::XmlElement&)>& edit)
+{
+    SolvarkProcessor source;
+    auto xml = stateXml (source);
+    edit (*xml);
+    return stateFromXml (*xml);
+}
+
+juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
+{
+    for (auto* child : root.getChildWithTagNameIterator ("PARAM"))
+        if (child->getStringAttribute ("id") == id)
+            return child;
+    return nullptr;
+}
+} // namespace
+
+TEST (State, RoundTripsIntoAFreshInstance)
+{
+    SolvarkProcessor source;
+    setNonDefaults (source);
+    const auto state = stateOf (source);
+
+    SolvarkProcessor target;
+    loadState (target, state);
+    for (const auto& [id, value] : nonDefaults)
+        EXPECT_FLOAT_EQ (parameterValue (target, id), value) << id;
+    EXPECT_EQ (target.platform.currentName(), "Night Drive");
+    EXPECT_EQ (target.platform.currentKind(), PresetKind::user);
+    EXPECT_EQ (target.platform.currentSlot(), 0);
+    EXPECT_EQ (target.platform.getUiScale(), 1.5f);
+    EXPECT_EQ (target.platform.midiLearn.ccFor ("amount"), 7);
+    EXPECT_EQ (target.platform.midiLearn.ccFor ("mix"), 11);
+    EXPECT_FALSE (target.platform.canUndo());
+}
+
+TEST (State, SaveLoadSaveIsByteIdentical)
+{
+    SolvarkProcessor source;
+    setNonDefaults (source);
+    const auto first = stateOf (source);
+
+    SolvarkProcessor target;
+    loadState (target, first);
+    EXPECT_EQ (stateOf (target), first);
+
+    // A stored value with more digits than the parameter keeps survives too.
+    const auto precise = editedState ([] (juce::XmlElement& root)
+                                      { paramElement (root, "snap")->setAttribute ("value", "0.6000000238418579"); });
+    SolvarkProcessor fresh;
+    loadState (fresh, precise);
+    EXPECT_EQ (stateOf (fresh), precise);
+}
+
+TEST (State, LayoutOfTheXml)
+{
+    SolvarkProcessor p;
+    auto xml = stateXml (p);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "SOLVARK");
+    EXPECT_EQ (xml->getAttributeName (0), "stateVersion");
+    EXPECT_EQ (xml->getIntAttribute ("stateVersion"), 1);
+    EXPECT_EQ (xml->getStringAttribute ("presetName"), "Default");
+    EXPECT_EQ (xml->getStringAttribute ("presetBank"), "factory");
+    EXPECT_FALSE (xml->hasAttribute ("uiSize")) << "no uiSize while unset";
+    ASSERT_EQ (xml->getNumChildElements(), 13);
+    int index = 0;
+    for (auto* param : p.getParameters())
+        EXPECT_EQ (xml->getChildElement (index++)->getStringAttribute ("id"),
+                   dynamic_cast<juce::AudioProcessorParameterWithID*> (param)->paramID);
+    EXPECT_EQ (xml->getChildElement (12)->getTagName(), "MIDI");
+    EXPECT_EQ (paramElement (*xml, "mix")->getDoubleAttribute ("value"), 100.0);
+
+    const auto block = stateOf (p);
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4) + 9, block.getSize());
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+}
+
+TEST (State, ClampsDropsNonFiniteAndDefaultsMissingValues)
+{
+    const struct
+    {
+        const char* value; // nullptr: no PARAM child at all
+        float expected;
+    } cases[] = {{"12", 10.0f}, {"-4", 0.0f}, {"nan", 3.0f}, {"inf", 3.0f}, {nullptr, 3.0f}, {"7.5", 7.5f}};
+    for (const auto& c : cases)
+    {
+        const auto state = editedState (
+            [&] (juce::XmlElement& root)
+            {
+                auto* amount = paramElement (root, "amount");
+                if (c.value == nullptr)
+                    root.removeChildElement (amount, true);
+                else
+                    amount->setAttribute ("value", c.value);
+            });
+        SolvarkProcessor p;
+        setParameter (p, "amount", 1.0f);
+        loadState (p, state);
+        EXPECT_FLOAT_EQ (parameterValue (p, "amount"), c.expected) << (c.value != nullptr ? c.value : "missing");
+    }
+
+    const auto nanState = editedState ([] (juce::XmlElement& root)
+                                       { paramElement (root, "output")->setAttribute ("value", std::nan ("")); });
+    SolvarkProcessor p;
+    loadState (p, nanState);
+    EXPECT_EQ (parameterValue (p, "output"), 0.0f);
+}
+
+TEST (State, UnknownParamChildrenSurviveASave)
+{
+    const auto state = editedState (
+        [] (juce::XmlElement& root)
+        {
+            auto* extra = new juce::XmlElement ("PARAM");
+            extra->setAttribute ("id", "futureKnob");
+            extra->setAttribute ("value", "0.25");
+            root.insertChildElement (extra, 0);
+            root.createNewChildElement ("OTHER")->setAttribute ("id", "x");
+        });
+    SolvarkProcessor p;
+    loadState (p, state);
+    auto xml = stateXml (p);
+    ASSERT_EQ (xml->getNumChildElements(), 14);
+    EXPECT_EQ (xml->getChildElement (12)->getStringAttribute ("id"), "futureKnob");
+    EXPECT_EQ (xml->getChildElement (12)->getStringAttribute ("value"), "0.25");
+    EXPECT_EQ (xml->getChildElement (13)->getTagName(), "MIDI");
+}
+
+TEST (State, IdentityAndScaleAttributes)
+{
+    const struct
+    {
+        const char *bank, *name;
+        PresetKind kind;
+        const char* expectedName;
+    } cases[] = {{"user", "Gone Preset", PresetKind::user, "Gone Preset"},
+                 {"file", "Somewhere", PresetKind::file, "Somewhere"},
+                 {"bogus", "Lead Vocal", PresetKind::factory, "Lead Vocal"},
+                 {nullptr, nullptr, PresetKind::factory, "Default"}};
+    for (const auto& c : cases)
+    {
+        const auto state = editedState (
+            [&] (juce::XmlElement& root)
+            {
+                root.removeAttribute ("presetBank");
+                root.removeAttribute ("presetName");
+                if (c.bank != nullptr)
+                    root.setAttribute ("presetBank", c.bank);
+                if (c.name != nullptr)
+                    root.setAttribute ("presetName", c.name);
+            });
+        SolvarkProcessor p;
+        p.platform.setUiScale (1.25f);
+        loadState (p, state);
+        EXPECT_EQ (p.platform.currentName(), c.expectedName);
+        EXPECT_EQ (p.platform.currentKind(), c.kind);
+        EXPECT_EQ (p.platform.getUiScale(), 1.25f) << "a state without uiSize keeps the scale";
+    }
+
+    SolvarkProcessor p;
+    loadState (p, editedState ([] (juce::XmlElement& root) { root.setAttribute ("presetName", "Lead Vocal"); }));
+    EXPECT_EQ (p.getCurrentProgram(), 1);
+    loadState (p, editedState ([] (juce::XmlElement& root) { root.setAttribute ("uiSize", 5.0); }));
+    EXPECT_EQ (p.platform.getUiScale(), 2.0f);
+}
+
+TEST (State, LoadingDropsAWaitingPresetSwitchAndTheSlots)
+{
+    SolvarkProcessor p;
+    const auto saved = stateOf (p);
+    p.platform.selectSlot (1);
+
+    OfflineHost host (p);
+    host.prepare (48000.0, 256);
+    auto block = makeNoise (2, 256);
+    host.process (block);
+    ASSERT_TRUE (p.platform.loadFactory (13, false));
+    ASSERT_EQ (p.platform.currentName(), "Default");
+
+    loadState (p, saved);
+    for (int i = 0; i < 20; ++i)
+    {
+        host.process (block);
+        OfflineHost::pumpMessages (5);
+    }
+    EXPECT_EQ (p.platform.currentName(), "Default");
+    EXPECT_EQ (p.platform.currentSlot(), 0);
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 3.0f);
+    EXPECT_EQ (p.platform.fader.applied.load(), p.platform.fader.requested.load());
+    EXPECT_GT (block.getMagnitude (0, block.getNumSamples()), 0.0f) << "the fade returns";
+}
+
+TEST (State, LoadsFromAHostThread)
+{
+    SolvarkProcessor source;
+    setNonDefaults (source);
+    const auto state = stateOf (source);
+
+    SolvarkProcessor p;
+    std::thread host ([&] { loadState (p, state); });
+    host.join();
+    for (const auto& [id, value] : nonDefaults)
+        EXPECT_FLOAT_EQ (parameterValue (p, id), value) << id;
+    EXPECT_EQ (p.platform.currentName(), "Night Drive");
+    OfflineHost::pumpMessages (20);
+    EXPECT_EQ (stateOf (p), state);
+}
+
+TEST (State, RejectsBrokenStatesWithoutChangingAnything)
+{
+    SolvarkProcessor p;
+    setNonDefaults (p);
+    const auto before = stateOf (p);
+
+    const auto valid = stateOf (p);
+    const auto withBytes = [&] (std::function<void (juce::MemoryBlock&)> edit)
+    {
+        auto copy = valid;
+        edit (copy);
+        return copy;
+    };
+    const auto fromText = [] (const juce::String& text)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt (static_cast<int> (text.getNumBytesAsUTF8() + 1));
+        out << text;
+        out.writeByte (0);
+        return block;
+    };
+
+    std::vector<juce::MemoryBlock> broken = {
+        {},
+        juce::MemoryBlock (8, true),
+        withBytes ([] (juce::MemoryBlock& b) { b[0] = 'X'; }),
+        withBytes ([] (juce::MemoryBlock& b) { b[4] = b[5] = b[6] = b[7] = 0; }),
+        withBytes ([] (juce::MemoryBlock& b) { b[7] = static_cast<char> (0x80); }),
+        withBytes ([] (juce::MemoryBlock& b) { b.setSize (b.getSize() / 2); }),
+        withBytes ([] (juce::MemoryBlock& b) { b.setSize (9); }),
+        fromText ("<SOLVARK stateVersion=\"1\"><PARAM id=\"amount\" value=\"1\"/>"),
+        fromText ("<FOREIGN presetName=\"x\"/>"),
+        fromText ("not xml at all"),
+    };
+    // Truncated inside a multi-byte character at the very end of the block.
+    {
+        juce::MemoryBlock b;
+        juce::MemoryOutputStream out (b, false);
+        out.writeInt (0x21324356);
+        out.writeInt (100);
+        out.write ("\xf0", 1);
+        broken.push_back (b);
+    }
+    juce::Random random (99);
+    for (int i = 0; i < 200; ++i)
+    {
+        auto b = valid;
+        for (int k = 0; k < 4; ++k)
+            b[static_cast<size_t> (random.nextInt (static_cast<int> (b.getSize())))] =
+                static_cast<char> (random.nextInt (256));
+        b[0] = 0x56, b[1] = 0x43, b[2] = 0x32, b[3] = 0x21;
+        broken.push_back (b);
+    }
+
+    for (size_t i = 0; i < 11; ++i)
+    {
+        loadState (p, broken[i]);
+        EXPECT_EQ (stateOf (p), before) << "case " << i;
+    }
+    // Random damage must never crash; whatever parses is a valid state.
+    for (size_t i = 11; i < broken.size(); ++i)
+    {
+        loadState (p, broken[i]);
+        for (auto* param : p.getParameters())
+            ASSERT_TRUE (std::isfinite (param->getValue()));
+    }
+}
