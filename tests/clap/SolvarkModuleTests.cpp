@@ -249,6 +249,7 @@ TEST_F (SolvarkClap, LatencyFollowsOversampling)
     ASSERT_TRUE (host->activate (48000.0, 512));
     const auto lookAhead = 96u; // 2 ms at 48 kHz
     const auto atDefaults = latency->get (host->plugin());
+    RecordProperty ("latencyAtDefaults", (int) atDefaults);
     EXPECT_GT (atDefaults, lookAhead) << "2x realtime, 4x offline: look-ahead plus the 4x filters";
 
     // The offline choice counts too; switching it off leaves 2x, then "os" 1x leaves the look-ahead.
@@ -258,21 +259,27 @@ TEST_F (SolvarkClap, LatencyFollowsOversampling)
         double value;
     };
     std::uint32_t previous = atDefaults;
+    const auto changesBefore = host->latencyChanges;
     int restarts = 0;
     for (const auto step : {Step{"osOffline", 0.0}, Step{"os", 0.0}})
     {
         SCOPED_TRACE (step.id);
-        juce::AudioBuffer<float> io (2, 512), sidechain (2, 512);
-        io.clear(), sidechain.clear();
         ClapEventList events;
         events.addParam (solvark::clap::ClapParameterMap::hashId (step.id), step.value);
-        host->process ({&io, &sidechain}, {&io}, &events);
-        host->pump (150);
+        // The engine switches after its fade; the processor hands the new latency over on its timer.
+        for (int block = 0; block < 200 && host->restartRequests == restarts; ++block)
+        {
+            juce::AudioBuffer<float> io (2, 512), sidechain (2, 512);
+            io.clear(), sidechain.clear();
+            host->process ({&io, &sidechain}, {&io}, block == 0 ? &events : nullptr);
+            host->pump (5);
+        }
         EXPECT_EQ (host->restartRequests, ++restarts);
         host->deactivate();
         ASSERT_TRUE (host->activate (48000.0, 512));
-        EXPECT_EQ (host->latencyChanges, restarts);
+        EXPECT_EQ (host->latencyChanges, changesBefore + restarts);
         const auto now = latency->get (host->plugin());
+        RecordProperty (std::string ("latencyAfter_") + step.id, (int) now);
         EXPECT_LT (now, previous);
         previous = now;
     }
