@@ -1,12 +1,9 @@
 #include "ClapTestHost.h"
 #include "TestProcessor.h"
+#include "X11TestWindow.h"
 #include "clap/ClapModule.h"
 
 #include <gtest/gtest.h>
-
-// clang-format off
-#include <X11/Xlib.h> // last: its macros clash with other headers
-// clang-format on
 
 namespace
 {
@@ -37,31 +34,11 @@ const abi::PluginEntry& editorTestEntry()
     return entry;
 }
 
-int xErrors = 0;
-int lastXError = 0, lastXRequest = 0;
-
 TEST (ClapEditor, EmbedsInAHostX11WindowWithSizesAndHints)
 {
-    auto* display = std::getenv ("DISPLAY") != nullptr ? XOpenDisplay (nullptr) : nullptr;
-    if (display == nullptr)
+    const X11TestWindow parent (900, 600);
+    if (!parent.isOpen())
         GTEST_SKIP() << "no X display";
-
-    // With the non-fatal X error handler every host installs. A bare Xvfb has no window
-    // manager, so JUCE's queries of the window manager's atoms fail with BadAtom there.
-    const auto previousHandler = XSetErrorHandler (
-        [] (Display*, XErrorEvent* e)
-        {
-            if (e->error_code != BadAtom)
-            {
-                lastXError = e->error_code;
-                lastXRequest = e->request_code;
-                ++xErrors;
-            }
-            return 0;
-        });
-    const auto parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 900, 600, 0, 0, 0);
-    XMapWindow (display, parent);
-    XSync (display, False);
 
     {
         ClapTestHost host (editorTestEntry());
@@ -113,18 +90,13 @@ TEST (ClapEditor, EmbedsInAHostX11WindowWithSizesAndHints)
         ASSERT_TRUE (gui->setScale (p, 1.0));
         EXPECT_FALSE (gui->setScale (p, -1.0));
 
-        const abi::Window window{"x11", {.x11 = parent}};
+        const abi::Window window{"x11", {.x11 = parent.handle()}};
         ASSERT_TRUE (gui->setParent (p, &window));
         ASSERT_TRUE (gui->show (p));
         host.pump (200);
         EXPECT_GT (host.fds.size(), fdsBefore) << "the X11 connection joins the host's run loop";
 
-        ::Window root = 0, parentOfParent = 0, *children = nullptr;
-        unsigned int count = 0;
-        XQueryTree (display, parent, &root, &parentOfParent, &children, &count);
-        EXPECT_GE (count, 1u) << "the editor's window is a child of the host's";
-        if (children != nullptr)
-            XFree (children);
+        EXPECT_GE (parent.childCount(), 1) << "the editor's window is a child of the host's";
 
         ASSERT_TRUE (gui->setSize (p, 600, 300));
         auto* editor = processor->getActiveEditor();
@@ -143,10 +115,6 @@ TEST (ClapEditor, EmbedsInAHostX11WindowWithSizesAndHints)
         host.pump (20);
     }
 
-    XDestroyWindow (display, parent);
-    XSync (display, False);
-    XSetErrorHandler (previousHandler);
-    XCloseDisplay (display);
-    EXPECT_EQ (xErrors, 0) << "last error " << lastXError << " on request " << lastXRequest;
+    EXPECT_EQ (parent.errors(), 0);
 }
 } // namespace

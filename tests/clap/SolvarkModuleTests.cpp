@@ -1,4 +1,5 @@
 #include "ClapTestHost.h"
+#include "X11TestWindow.h"
 #include "clap/ClapParameterMap.h"
 #include "support/OfflineHost.h"
 
@@ -353,5 +354,37 @@ TEST (SolvarkClapRunLoop, RunsJuceFromTheHostsLoopOrItsOwnThread)
         EXPECT_TRUE (host.fds.empty());
         EXPECT_TRUE (host.timers.empty());
     }
+}
+} // namespace
+
+namespace
+{
+TEST (SolvarkClapEditor, OpensInAHostX11Window)
+{
+    const X11TestWindow parent (1200, 900);
+    if (!parent.isOpen())
+        GTEST_SKIP() << "no X display";
+
+    {
+        ClapTestHost host (SOLVARK_CLAP_PATH);
+        ASSERT_NE (host.createPlugin (solvarkId), nullptr);
+        const auto* gui = host.ext<abi::PluginGui> (abi::ext::gui);
+        ASSERT_NE (gui, nullptr);
+        const auto* p = host.plugin();
+        ASSERT_TRUE (gui->isApiSupported (p, "x11", false));
+        ASSERT_TRUE (gui->create (p, "x11", false));
+        std::uint32_t w = 0, h = 0;
+        ASSERT_TRUE (gui->getSize (p, &w, &h));
+        EXPECT_GT (w, 0u);
+        EXPECT_GT (h, 0u);
+        const abi::Window window{"x11", {.x11 = parent.handle()}};
+        ASSERT_TRUE (gui->setParent (p, &window));
+        ASSERT_TRUE (gui->show (p));
+        host.pump (300);
+        EXPECT_GE (parent.childCount(), 1);
+        gui->destroy (p);
+        host.pump (20);
+    }
+    EXPECT_EQ (parent.errors(), 0);
 }
 } // namespace
