@@ -79,7 +79,6 @@ bool ClapPluginInstance::init()
     audio = std::make_unique<ClapAudioBridge> (*processor);
     audio->enableOptionalBuses();
     params = std::make_unique<ClapParameterMap> (*processor);
-    changedByHost = std::make_unique<std::atomic<bool>[]> ((std::size_t) processor->getParameters().size() + 1);
     gui = std::make_unique<ClapEditorHost> (*processor,
                                             [this] (std::uint32_t w, std::uint32_t h)
                                             {
@@ -178,9 +177,9 @@ void ClapPluginInstance::applyEvent (const abi::EventHeader& h, std::uint32_t sl
             if (const auto normalised = params->toNormalised (*entry, e.value))
             {
                 entry->parameter->setValue (*normalised);
-                if (entry->index >= 0 && entry->index < processor->getParameters().size())
-                    changedByHost[(std::size_t) entry->index].store (true);
-                anyChangedByHost = true;
+                applyingHostValue = true;
+                entry->parameter->sendValueChangedMessageToListeners (*normalised);
+                applyingHostValue = false;
             }
             return;
         }
@@ -237,12 +236,7 @@ abi::ProcessStatus ClapPluginInstance::process (const abi::Process& p)
         return abi::status::error;
 
     playHead.setBlock (p.transport, p.steadyTime, sampleRate);
-    const auto hasOut = p.outEvents != nullptr && p.outEvents->tryPush != nullptr;
-    currentOut = hasOut ? p.outEvents : nullptr;
-    currentTime = 0;
-    processingThread = juce::Thread::getCurrentThreadId();
-    if (hasOut)
-        outgoing.drainTo (*p.outEvents, 0);
+    beginDispatch (p.outEvents);
 
     std::uint32_t pos = 0;
     const auto frames = p.framesCount;
@@ -265,13 +259,24 @@ abi::ProcessStatus ClapPluginInstance::process (const abi::Process& p)
     }
     renderSlice (pos, frames);
 
-    processingThread = nullptr;
-    currentOut = nullptr;
+    endDispatch();
     audio->copyOut (p);
-
-    if (anyChangedByHost.load())
-        requestMainThreadCallback();
     return abi::status::continuing;
+}
+
+void ClapPluginInstance::beginDispatch (const abi::OutputEvents* out) noexcept
+{
+    currentOut = out != nullptr && out->tryPush != nullptr ? out : nullptr;
+    currentTime = 0;
+    dispatchThread = juce::Thread::getCurrentThreadId();
+    if (currentOut != nullptr)
+        outgoing.drainTo (*currentOut, 0);
+}
+
+void ClapPluginInstance::endDispatch() noexcept
+{
+    dispatchThread = nullptr;
+    currentOut = nullptr;
 }
 
 //==============================================================================
@@ -281,7 +286,6 @@ void ClapPluginInstance::onMainThread()
     if (processor == nullptr)
         return;
 
-    deliverHostChanges();
     if (pendingLatency.exchange (false))
         reportLatencyChange();
     if (pendingDirty.exchange (false) && hostExt.state != nullptr && hostExt.state->markDirty != nullptr)
@@ -292,19 +296,6 @@ void ClapPluginInstance::onMainThread()
     if (pendingFlush.exchange (false) && !processing && hostExt.params != nullptr &&
         hostExt.params->requestFlush != nullptr)
         hostExt.params->requestFlush (&host);
-}
-
-void ClapPluginInstance::deliverHostChanges()
-{
-    if (!anyChangedByHost.exchange (false))
-        return;
-
-    notifyingFromHost = true;
-    const auto& all = processor->getParameters();
-    for (int i = 0; i < all.size(); ++i)
-        if (changedByHost[(std::size_t) i].exchange (false))
-            all[i]->sendValueChangedMessageToListeners (all[i]->getValue());
-    notifyingFromHost = false;
 }
 
 void ClapPluginInstance::reportLatencyChange()
@@ -322,8 +313,8 @@ void ClapPluginInstance::queueParameterEvent (int parameterIndex, ClapOutgoingEv
 {
     if (params == nullptr)
         return;
-    const auto inProcess = processingThread.load() == juce::Thread::getCurrentThreadId();
-    if (!inProcess && (notifyingFromHost.load() || loadingState.load()))
+    const auto inDispatch = dispatchThread.load() == juce::Thread::getCurrentThreadId();
+    if (inDispatch ? applyingHostValue : loadingState.load())
         return;
     const auto* entry = params->forParameterIndex (parameterIndex);
     if (entry == nullptr)
@@ -331,11 +322,10 @@ void ClapPluginInstance::queueParameterEvent (int parameterIndex, ClapOutgoingEv
 
     const ClapOutgoingEvents::Item item{kind, entry->id, params->toPlain (*entry, normalised)};
 
-    // The processor itself, inside process(): straight into this block's output.
-    if (inProcess)
+    // The processor itself, inside process() or flush(): straight into the host's list.
+    if (inDispatch && currentOut != nullptr)
     {
-        if (currentOut != nullptr)
-            ClapOutgoingEvents::send (*currentOut, item, currentTime);
+        ClapOutgoingEvents::send (*currentOut, item, currentTime);
         pendingDirty = true;
         requestMainThreadCallback();
         return;

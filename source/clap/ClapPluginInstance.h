@@ -16,15 +16,17 @@ namespace solvark::clap
 
     Threads, as CLAP defines them: everything but process() (and flush() while active)
     runs on the host's main thread, which is also JUCE's message thread (see
-    ClapMessageLoop). process() never allocates or locks: buffers are sized in
-    activate(), host parameter values are set with setValue() only, and what JUCE's
-    listeners must hear about them (editor attachments, parameter listeners) is sent
-    from the main thread afterwards through request_callback/on_main_thread.
+    ClapMessageLoop). process() allocates nothing: buffers are sized in activate().
+    A host parameter value is set and announced to the parameter's listeners at its
+    sample, on the thread that delivers it, as JUCE's own wrappers do: processors built
+    on AudioProcessorValueTreeState read the values those listeners keep, so this is
+    what makes automation sample-accurate (JUCE's announcement takes the parameter's
+    listener lock; nothing else on the audio path locks).
 
     Parameter changes made by the processor or its editor travel the other way:
-    from the audio thread inside process() straight into the host's output list, from
-    any other thread through ClapOutgoingEvents, which process() or flush() drains
-    (request_flush when the host is not processing).
+    inside process() or flush() straight into the host's output list, from any other
+    thread through ClapOutgoingEvents, which process() or flush() drains
+    (request_flush when the host is not processing). Host values are never echoed.
 
     Latency: reported to the host when activate() ends (latency.changed if it differs
     from what the host last saw); a change while active asks for a restart, so the
@@ -113,23 +115,24 @@ private:
     std::atomic<bool> processing{false};
     int hostLatency = 0; // what the host was last told
 
-    // Audio thread -> main thread hand-offs.
-    std::unique_ptr<std::atomic<bool>[]> changedByHost; // per parameter index
-    std::atomic<bool> anyChangedByHost{false}, pendingFlush{false}, pendingDirty{false}, pendingLatency{false},
-        pendingRescan{false}, callbackRequested{false};
+    // Other threads -> main thread hand-offs.
+    std::atomic<bool> pendingFlush{false}, pendingDirty{false}, pendingLatency{false}, pendingRescan{false},
+        callbackRequested{false};
     std::atomic<std::uint32_t> pendingRescanFlags{0};
 
-    // Set while process() runs, for changes the processor makes on the audio thread.
-    std::atomic<juce::Thread::ThreadID> processingThread{nullptr};
+    // Set while process() or flush() runs: changes made on that thread go to its output list.
+    std::atomic<juce::Thread::ThreadID> dispatchThread{nullptr};
     const abi::OutputEvents* currentOut = nullptr;
     std::uint32_t currentTime = 0;
-    std::atomic<bool> notifyingFromHost{false}, loadingState{false}; // set on the main thread
+    bool applyingHostValue = false;        // on the dispatch thread
+    std::atomic<bool> loadingState{false}; // set on the main thread
 
     bool isMainThread() const;
     void requestMainThreadCallback();
     void applyEvent (const abi::EventHeader& header, std::uint32_t sliceStart, std::uint32_t eventTime);
     void renderSlice (std::uint32_t start, std::uint32_t end);
-    void deliverHostChanges();
+    void beginDispatch (const abi::OutputEvents* out) noexcept;
+    void endDispatch() noexcept;
     void reportLatencyChange();
     void queueParameterEvent (int parameterIndex, ClapOutgoingEvents::Kind kind, float normalised);
 

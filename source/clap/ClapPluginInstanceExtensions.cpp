@@ -98,6 +98,7 @@ void ClapPluginInstance::paramFlush (const abi::InputEvents* in, const abi::Outp
 {
     if (params == nullptr)
         return;
+    beginDispatch (out);
     if (in != nullptr && in->size != nullptr && in->get != nullptr)
     {
         const auto count = in->size (in);
@@ -106,13 +107,7 @@ void ClapPluginInstance::paramFlush (const abi::InputEvents* in, const abi::Outp
                 h != nullptr && h->spaceId == abi::coreEventSpace && h->type == abi::event::paramValue)
                 applyEvent (*h, 0, 0);
     }
-    if (out != nullptr && out->tryPush != nullptr)
-        outgoing.drainTo (*out, 0);
-
-    if (isMainThread())
-        deliverHostChanges();
-    else if (anyChangedByHost.load())
-        requestMainThreadCallback();
+    endDispatch();
 }
 
 //==============================================================================

@@ -205,12 +205,13 @@ TEST_F (ClapAdapter, FlushGivesTheSameResultAsProcess)
     EXPECT_DOUBLE_EQ (host->paramValue (id ("steps")), 10.0);
 }
 
-TEST_F (ClapAdapter, HostChangesReachJuceListenersOnTheMainThreadWithoutEcho)
+TEST_F (ClapAdapter, HostValuesReachJuceListenersAtOnceWithoutEcho)
 {
     struct Counter final : juce::AudioProcessorParameter::Listener
     {
         int changes = 0;
-        void parameterValueChanged (int, float) override { ++changes; }
+        float last = -1.0f;
+        void parameterValueChanged (int, float value) override { ++changes, last = value; }
         void parameterGestureChanged (int, bool) override {}
     } counter;
     processor->gain->addListener (&counter);
@@ -223,12 +224,16 @@ TEST_F (ClapAdapter, HostChangesReachJuceListenersOnTheMainThreadWithoutEcho)
     ClapOutputCapture capture;
     host->process ({&in, &sidechain}, {&out}, &events, &capture);
 
-    EXPECT_EQ (counter.changes, 0) << "nothing is notified from the audio thread";
-    EXPECT_GT (host->callbackRequests, 0);
-    host->pump();
-    EXPECT_EQ (counter.changes, 1);
+    EXPECT_EQ (counter.changes, 1) << "listeners (and the values they keep) follow host values at once";
+    EXPECT_FLOAT_EQ (counter.last, processor->gain->convertTo0to1 (3.0f));
     EXPECT_TRUE (capture.events.empty()) << "host values are not sent back";
+
+    params->flush (host->plugin(), events.input(), capture.output());
+    EXPECT_EQ (counter.changes, 2);
+    EXPECT_TRUE (capture.events.empty());
+    host->pump();
     EXPECT_EQ (host->dirtyMarks, 0);
+    EXPECT_EQ (host->flushRequests, 0);
     processor->gain->removeListener (&counter);
 }
 

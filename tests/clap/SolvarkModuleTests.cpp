@@ -388,3 +388,45 @@ TEST (SolvarkClapEditor, OpensInAHostX11Window)
     EXPECT_EQ (parent.errors(), 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F (SolvarkClap, BypassDelaysByTheLatencyAndOfflineRenderKeepsIt)
+{
+    if (!hasProductParameters())
+        GTEST_SKIP() << "processor without its parameters yet";
+
+    for (const auto offline : {false, true})
+    {
+        SCOPED_TRACE (offline ? "offline" : "realtime");
+        const auto* render = host->ext<abi::PluginRender> (abi::ext::render);
+        ASSERT_TRUE (render->set (host->plugin(), offline ? abi::renderMode::offline : abi::renderMode::realtime));
+        ASSERT_TRUE (host->activate (48000.0, 512));
+        const auto latency = (int) host->ext<abi::PluginLatency> (abi::ext::latency)->get (host->plugin());
+        EXPECT_EQ (latency, 101) << "the same whether or not the host renders offline";
+
+        constexpr int frames = 48000;
+        const auto drums = makeDrumLoop (48000.0, frames, 2);
+        juce::AudioBuffer<float> in (drums), out (2, frames), sidechain (2, 512);
+        sidechain.clear();
+        ClapEventList bypassOn;
+        bypassOn.addParam (solvark::clap::ClapParameterMap::hashId ("bypass"), 1.0);
+        for (int start = 0; start < frames; start += 512)
+        {
+            const auto n = juce::jmin (512, frames - start);
+            juce::AudioBuffer<float> inBlock (in.getArrayOfWritePointers(), 2, start, n);
+            juce::AudioBuffer<float> outBlock (out.getArrayOfWritePointers(), 2, start, n);
+            juce::AudioBuffer<float> scBlock (sidechain.getArrayOfWritePointers(), 2, 0, n);
+            ASSERT_EQ (host->process ({&inBlock, &scBlock}, {&outBlock}, start == 0 ? &bypassOn : nullptr),
+                       abi::status::continuing);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = frames / 2; i < frames; ++i)
+                ASSERT_NEAR (out.getSample (ch, i), drums.getSample (ch, i - latency), 1.0e-5f) << i;
+        host->deactivate();
+        ClapEventList bypassOff;
+        bypassOff.addParam (solvark::clap::ClapParameterMap::hashId ("bypass"), 0.0);
+        host->ext<abi::PluginParams> (abi::ext::params)->flush (host->plugin(), bypassOff.input(), nullptr);
+    }
+}
+} // namespace
