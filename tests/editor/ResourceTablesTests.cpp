@@ -201,4 +201,54 @@ TEST (PanelImages, FrameZeroOfEveryTwoFramePartIsTheBackground)
         }
     }
 }
+/** Mean position, in panel units, of the amber index line in one knob frame. */
+juce::Point<float> indexLineCentroid (const juce::String& name, int frame, int density)
+{
+    const auto& part = solvark::ui::panelLayout()["parts"][name.toRawUTF8()];
+    const auto origin = solvark::ui::layoutCornerRect (part["box"]).getPosition() - juce::Point<float> (2.0f, 2.0f);
+    const auto strip = decode (name + "_" + juce::String (density) + "x.jpg");
+    const auto frameHeight = strip.getHeight() / (int) part["frames"];
+
+    juce::Point<double> sum;
+    int count = 0;
+
+    for (int y = 0; y < frameHeight; ++y)
+    {
+        for (int x = 0; x < strip.getWidth(); ++x)
+        {
+            const auto c = strip.getPixelAt (x, frame * frameHeight + y);
+
+            if (c.getRed() > 200 && c.getGreen() > 140 && c.getGreen() < 205 && c.getBlue() < 120)
+            {
+                sum += {(x + 0.5) / density, (y + 0.5) / density};
+                ++count;
+            }
+        }
+    }
+
+    return count == 0 ? juce::Point<float>() : origin + (sum / (double) count).toFloat();
+}
+
+TEST (PanelImages, KnobsTurnAboutTheLayoutCentre)
+{
+    const auto& parts = solvark::ui::panelLayout()["parts"];
+
+    for (const auto* name : {"amount", "snap", "output", "mix"})
+    {
+        SCOPED_TRACE (name);
+        const auto centre = solvark::ui::layoutPoint (parts[name]["centre"]);
+        const auto radius = (float) (double) parts[name]["radius"];
+
+        // The first and last frames point 135 degrees either side of 12 o'clock, mirrored about the axis.
+        const auto first = indexLineCentroid (name, 0, 3);
+        const auto last = indexLineCentroid (name, 127, 3);
+        const auto mid = (first + last) * 0.5f;
+        EXPECT_NEAR (mid.x, centre.x, 0.25f);
+        EXPECT_NEAR (first.y, last.y, 0.25f);
+
+        // Both lie on the same ray length below the axis.
+        const auto below = (mid.y - centre.y) / std::sin (juce::MathConstants<float>::pi / 4.0f);
+        EXPECT_NEAR (below, 0.88f * radius, 0.06f * radius);
+    }
+}
 } // namespace
