@@ -8,7 +8,16 @@ namespace solvark::ui
 {
 namespace
 {
-    float element (const juce::var& array, int index) { return (float) (double) array[index]; }
+    /** Missing elements and non-arrays read as 0: juce::var's own indexing would read past the array. */
+    float element (const juce::var& array, int index)
+    {
+        const auto* elements = array.getArray();
+
+        if (elements == nullptr || !juce::isPositiveAndBelow (index, elements->size()))
+            return 0.0f;
+
+        return (float) (double) elements->getReference (index);
+    }
 
     juce::var parseLayout()
     {

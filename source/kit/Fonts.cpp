@@ -40,12 +40,15 @@ namespace
     }
 } // namespace
 
-juce::Typeface::Ptr typeface (int style) { return typefaces()[(size_t) style]; }
+juce::Typeface::Ptr typeface (int style)
+{
+    const auto& faces = typefaces();
+    return juce::isPositiveAndBelow (style, (int) faces.size()) ? faces[(size_t) style] : nullptr;
+}
 
 juce::Font font (int style, float height, float tracking)
 {
-    jassert (style >= 0 && style < 7);
-    const auto& face = typefaces()[(size_t) style];
+    const auto face = typeface (style);
     auto options = (face != nullptr ? juce::FontOptions (face) : juce::FontOptions()).withPointHeight (height);
 
     if (std::fpclassify (tracking) != FP_ZERO) // NaN counts as not zero

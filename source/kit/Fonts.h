@@ -16,9 +16,12 @@ enum FontStyle : int
     bold = 6
 };
 
-/** The embedded typeface of a style (0 to 6); null when its file is missing. */
+/** The embedded typeface of a style (0 to 6); null when its file is missing or the style is out of range. */
 juce::Typeface::Ptr typeface (int style);
 
-/** A font of an embedded face at a point height; tracking is extra letter spacing in units of that height. */
+/**
+    A font of an embedded face at a point height; tracking is extra letter spacing in units of that height.
+    A style outside 0 to 6 gets JUCE's default face.
+*/
 juce::Font font (int style, float height, float tracking);
 } // namespace tavu

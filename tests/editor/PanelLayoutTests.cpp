@@ -107,4 +107,88 @@ TEST (PanelImages, CachesImagesAndLooksForAMissingOneOnce)
     ImageCache other;
     EXPECT_EQ (imageForScale (other, "bg", "jpg", "2x"), bg);
 }
+TEST (PanelLayout, FileHoldsExactlyTheShippedMembersInOrder)
+{
+    // Member order, number forms and every value, including the members the panel never reads.
+    const auto expected = juce::JSON::parse (R"json(
+{
+  "size": [960.0, 300.0],
+  "scale": 3.0,
+  "needle": {"box": [837, 68, 843, 161]},
+  "vu": {
+    "pivot": [840.0, 158.63963963963965],
+    "needle": 88.23423423423424,
+    "angle0": -48.0,
+    "angleSpan": 96.0,
+    "face": [757.0, 39.0, 166.0, 102.0]
+  },
+  "keys": [
+    [44, 156, 52, 30],
+    [105, 156, 52, 30],
+    [166, 156, 52, 30],
+    [227, 156, 52, 30],
+    [44, 200, 52, 30],
+    [105, 200, 52, 30],
+    [166, 200, 52, 30],
+    [227, 200, 52, 30],
+    [770, 158, 40, 20]
+  ],
+  "plate": [796, 252, 128, 28],
+  "parts": {
+    "amount": {"kind": "knob", "frames": 128, "centre": [430, 140], "radius": 64, "shadowBox": [308, 56, 642, 300], "box": [353, 63, 510, 220], "bleed": 2},
+    "snap": {"kind": "knob", "frames": 128, "centre": [590, 92], "radius": 21, "shadowBox": [550, 64, 660, 147], "box": [564, 66, 617, 119], "bleed": 2},
+    "output": {"kind": "knob", "frames": 128, "centre": [590, 210], "radius": 21, "shadowBox": [550, 182, 660, 265], "box": [564, 184, 617, 237], "bleed": 2},
+    "mix": {"kind": "knob", "frames": 128, "centre": [690, 92], "radius": 21, "shadowBox": [650, 64, 760, 147], "box": [664, 66, 717, 119], "bleed": 2},
+    "mode0": {"kind": "key", "frames": 2, "box": [38, 150, 102, 192], "bleed": 2},
+    "mode1": {"kind": "key", "frames": 2, "box": [99, 150, 163, 192], "bleed": 2},
+    "mode2": {"kind": "key", "frames": 2, "box": [160, 150, 224, 192], "bleed": 2},
+    "mode3": {"kind": "key", "frames": 2, "box": [221, 150, 285, 192], "bleed": 2},
+    "mode4": {"kind": "key", "frames": 2, "box": [38, 194, 102, 236], "bleed": 2},
+    "mode5": {"kind": "key", "frames": 2, "box": [99, 194, 163, 236], "bleed": 2},
+    "mode6": {"kind": "key", "frames": 2, "box": [160, 194, 224, 236], "bleed": 2},
+    "mode7": {"kind": "key", "frames": 2, "box": [221, 194, 285, 236], "bleed": 2},
+    "delta": {"kind": "key", "frames": 2, "box": [764, 152, 816, 184], "bleed": 2},
+    "hot": {"kind": "lamp", "frames": 2, "box": [671, 187, 709, 225], "bleed": 2},
+    "lamp": {"kind": "lamp", "frames": 2, "box": [774, 194, 806, 226], "bleed": 2},
+    "power": {"kind": "toggle", "frames": 2, "box": [842, 168, 952, 272], "bleed": 2},
+    "vu": {"kind": "face", "frames": 2, "box": [752, 34, 928, 146], "bleed": 2}
+  }
+}
+)json");
+    ASSERT_TRUE (expected.isObject());
+    EXPECT_EQ (juce::JSON::toString (panelLayout()), juce::JSON::toString (expected));
+}
+
+TEST (PanelLayout, MalformedArraysReadAsZeros)
+{
+    struct Case
+    {
+        const char* json;
+        juce::Point<float> point;
+        juce::Rectangle<float> rect;
+        juce::Rectangle<float> corner;
+    };
+    const Case cases[] = {
+        {"[]", {}, {}, {}},
+        {"[5]", {5, 0}, {5, 0, 0, 0}, {5, 0, -5, 0}},
+        {"[1, 2, 7]", {1, 2}, {1, 2, 7, 0}, {1, 2, 6, -2}},
+        {"[1.5, \"2\", true, null]", {1.5f, 2}, {1.5f, 2, 1, 0}, {1.5f, 2, -0.5f, -2}},
+        {"[1, 2, 3, 4, 5]", {1, 2}, {1, 2, 3, 4}, {1, 2, 2, 2}},
+        {"{\"x\": 3}", {}, {}, {}},
+        {"42", {}, {}, {}},
+        {"\"text\"", {}, {}, {}},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto array = juce::JSON::parse (c.json);
+        EXPECT_EQ (layoutPoint (array), c.point) << c.json;
+        EXPECT_EQ (layoutRect (array), c.rect) << c.json;
+        EXPECT_EQ (layoutCornerRect (array), c.corner) << c.json;
+    }
+
+    EXPECT_EQ (layoutRect ({}), juce::Rectangle<float>());
+    EXPECT_EQ (knobBounds (panelLayout()["parts"], "bg"), juce::Rectangle<float>());
+    EXPECT_EQ (knobBounds ({}, "amount"), juce::Rectangle<float>());
+}
 } // namespace

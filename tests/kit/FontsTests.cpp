@@ -2,7 +2,9 @@
 #include "kit/Fonts.h"
 #include "kit/ResourceTable.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -100,5 +102,19 @@ TEST (Fonts, TrackingIsInUnitsOfThePointHeight)
         return glyphs.getBoundingBox (0, -1, true).getWidth();
     };
     EXPECT_NEAR (width (f) - width (plain), 3.0f * 11.5f * 0.12f, 0.05f);
+
+    // A NaN tracking is not 0, so it reaches the kerning factor.
+    EXPECT_TRUE (std::isnan (tavu::font (2, 11.5f, std::numeric_limits<float>::quiet_NaN()).getExtraKerningFactor()));
+}
+
+TEST (Fonts, StyleOutOfRangeGetsTheDefaultFace)
+{
+    for (const int style : {-1, 7, 1000})
+    {
+        EXPECT_EQ (tavu::typeface (style), nullptr) << style;
+        const auto f = tavu::font (style, 12.0f, 0.1f);
+        EXPECT_EQ (f.getTypefaceName(), juce::Font::getDefaultSansSerifFontName()) << style;
+        EXPECT_FLOAT_EQ (f.getHeightInPoints(), 12.0f) << style;
+    }
 }
 } // namespace

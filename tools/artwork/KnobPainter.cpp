@@ -115,7 +115,7 @@ namespace
     }
 } // namespace
 
-juce::Point<float> axis (const Part& knob) { return knob.box.toFloat().getCentre(); }
+juce::Point<float> axis (const Part& knob) { return knob.centre; }
 
 float frameAngle (int frame, int frames)
 {

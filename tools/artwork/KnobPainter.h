@@ -7,7 +7,7 @@ namespace artwork
 /** Machined knobs: a spun aluminium cap on a black knurled skirt with an amber pointer. */
 namespace knobs
 {
-    /** Where the knob's axis sits, in panel units. */
+    /** Where the knob's axis sits, in panel units: the layout's centre, which the panel's hit box is also built on. */
     juce::Point<float> axis (const Part& knob);
 
     /** Angle of a frame in radians, clockwise from 12 o'clock, over a 270 degree sweep. */

@@ -7,7 +7,16 @@ namespace artwork
 {
 namespace
 {
-    float num (const juce::var& array, int index) { return (float) (double) array[index]; }
+    /** A short or missing array is a broken layout file: stop the build rather than read past it. */
+    float num (const juce::var& array, int index)
+    {
+        const auto* elements = array.getArray();
+
+        if (elements == nullptr || !juce::isPositiveAndBelow (index, elements->size()))
+            throw std::runtime_error ("layout array too short or missing");
+
+        return (float) (double) elements->getReference (index);
+    }
 
     juce::Rectangle<int> cornerRect (const juce::var& array)
     {
