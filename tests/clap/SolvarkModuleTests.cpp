@@ -1,6 +1,7 @@
 #include "ClapTestHost.h"
 #include "X11TestWindow.h"
 #include "clap/ClapParameterMap.h"
+#include "support/AllocationCounter.h"
 #include "support/OfflineHost.h"
 
 #include <algorithm>
@@ -428,5 +429,45 @@ TEST_F (SolvarkClap, BypassDelaysByTheLatencyAndOfflineRenderKeepsIt)
         bypassOff.addParam (solvark::clap::ClapParameterMap::hashId ("bypass"), 0.0);
         host->ext<abi::PluginParams> (abi::ext::params)->flush (host->plugin(), bypassOff.input(), nullptr);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F (SolvarkClap, ProcessingWithAutomationDoesNotAllocate)
+{
+    if (!hasProductParameters())
+        GTEST_SKIP() << "processor without its parameters yet";
+
+    ASSERT_TRUE (host->activate (48000.0, 512));
+    auto io = makeDrumLoop (48000.0, 512, 2);
+    juce::AudioBuffer<float> sidechain (2, 512);
+    sidechain.clear();
+    ClapEventList events;
+    events.addParam (solvark::clap::ClapParameterMap::hashId ("amount"), 6.0, 100);
+    events.addParam (solvark::clap::ClapParameterMap::hashId ("mix"), 70.0, 300);
+    events.addMidi (0xb0, 1, 64, 200);
+    std::vector<abi::AudioBuffer> inPorts{
+        {const_cast<float**> (io.getArrayOfWritePointers()), nullptr, 2, 0, 0},
+        {const_cast<float**> (sidechain.getArrayOfWritePointers()), nullptr, 2, 0, 0}};
+    std::vector<abi::AudioBuffer> outPorts{{const_cast<float**> (io.getArrayOfWritePointers()), nullptr, 2, 0, 0}};
+    ClapOutputCapture capture;
+    capture.events.reserve (64);
+    abi::Process p{};
+    p.steadyTime = 0;
+    p.framesCount = 512;
+    p.audioInputs = inPorts.data();
+    p.audioOutputs = outPorts.data();
+    p.audioInputsCount = 2;
+    p.audioOutputsCount = 1;
+    p.inEvents = events.input();
+    p.outEvents = capture.output();
+    for (int i = 0; i < 4; ++i)
+        host->plugin()->process (host->plugin(), &p); // warm up
+
+    AllocationCounter counter;
+    for (int i = 0; i < 16; ++i)
+        host->plugin()->process (host->plugin(), &p);
+    EXPECT_EQ (counter.allocations(), 0u);
 }
 } // namespace
