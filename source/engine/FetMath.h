@@ -109,9 +109,11 @@ struct GainCurve
         const Float4 above = (slopes * x) & lessThan (Float4 (0.0f), x);
         if (!knee)
             return above;
+        const Float4 inside = lessEqual (abs (x), vHalfKnee);
+        if ((laneBits (inside) & 3) == 0)
+            return above; // the division is slow: skip it when neither channel is inside the knee
         const Float4 k = x + vHalfKnee;
-        const Float4 inKnee = slopes * (k * k) / vTwoKnee;
-        return select (lessEqual (abs (x), vHalfKnee), inKnee, above);
+        return select (inside, slopes * (k * k) / vTwoKnee, above);
     }
 };
 
