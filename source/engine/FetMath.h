@@ -18,9 +18,8 @@ constexpr bool exactlyEqual (float a, float b) noexcept { return a == b; }
 #pragma GCC diagnostic pop
 #endif
 
-/* The cubics are evaluated as (a x + b) x^2 + (c x + d): the same polynomials with a shorter
-   dependency chain than Horner's form. The scalar and four-lane versions run the same operations,
-   so they agree bit for bit. */
+/* The cubics are evaluated in Horner's form, operation for operation; the scalar and four-lane
+   versions run the same operations, so they agree bit for bit. */
 
 /** log2 from the exponent and a cubic in the mantissa; x must be above 0. */
 inline float fastLog2 (float x) noexcept
@@ -31,24 +30,26 @@ inline float fastLog2 (float x) noexcept
     bits = (bits & 0x007fffffu) | 0x3f800000u;
     float m;
     std::memcpy (&m, &bits, sizeof (m));
-    return (0.15824871f * m - 1.051875f) * (m * m) + (3.0478833f * m + (e - 2.1542463f));
+    return ((0.15824871f * m - 1.051875f) * m + 3.0478833f) * m + e - 2.1542463f;
 }
 
 inline Float4 fastLog2 (Float4 x) noexcept
 {
     const Float4 e = exponentOf (x);
     const Float4 m = mantissaOf (x);
-    return (Float4 (0.15824871f) * m - Float4 (1.051875f)) * (m * m) +
-           (Float4 (3.0478833f) * m + (e - Float4 (2.1542463f)));
+    return ((Float4 (0.15824871f) * m - Float4 (1.051875f)) * m + Float4 (3.0478833f)) * m + e - Float4 (2.1542463f);
 }
+
+/** Largest argument kept: the result stays finite (just under 2^128). */
+inline constexpr float fastExp2Limit = 127.99999f;
 
 /** 2^x from a cubic in the fraction and the exponent bits; 0 below -126 (and for NaN). */
 inline float fastExp2 (float x) noexcept
 {
     if (!(x >= -126.0f))
         return 0.0f;
-    if (x > 127.0f)
-        x = 127.0f;
+    if (x > fastExp2Limit)
+        x = fastExp2Limit;
     auto i = static_cast<int> (x);
     if (x < static_cast<float> (i))
         --i;
@@ -56,17 +57,16 @@ inline float fastExp2 (float x) noexcept
     const auto bits = static_cast<std::uint32_t> (i + 127) << 23;
     float scale;
     std::memcpy (&scale, &bits, sizeof (scale));
-    return ((0.07944154f * f + 0.22741236f) * (f * f) + (0.6931472f * f + 1.0f)) * scale;
+    return (((0.07944154f * f + 0.22741236f) * f + 0.6931472f) * f + 1.0f) * scale;
 }
 
 inline Float4 fastExp2 (Float4 x) noexcept
 {
     const Float4 valid = lessEqual (Float4 (-126.0f), x);
-    x = min (x, Float4 (127.0f));
+    x = min (x, Float4 (fastExp2Limit));
     const Float4 a = floorOf (x & valid);
     const Float4 f = x - a;
-    const Float4 p =
-        (Float4 (0.07944154f) * f + Float4 (0.22741236f)) * (f * f) + (Float4 (0.6931472f) * f + Float4 (1.0f));
+    const Float4 p = ((Float4 (0.07944154f) * f + Float4 (0.22741236f)) * f + Float4 (0.6931472f)) * f + Float4 (1.0f);
     return (p * powerOfTwo (a)) & valid;
 }
 
@@ -76,18 +76,17 @@ inline float amplitudeToDb (float a) noexcept { return 6.0206f * fastLog2 (a + 1
 /** Linear gain of a reduction of d dB. */
 inline float reductionToGain (float d) noexcept { return fastExp2 (-d * 0.1660964f); }
 
-/** gainComputer with its per-setting parts worked out once: the slope, half the knee and 1 / (2 knee). */
+/** gainComputer with its per-setting parts worked out once: the slope, half the knee and twice the knee. */
 struct GainCurve
 {
-    float threshold = 0.0f, slope = 0.0f, halfKnee = 0.0f, inverseTwoKnee = 0.0f;
+    float threshold = 0.0f, slope = 0.0f, halfKnee = 0.0f, twoKnee = 0.0f;
     bool knee = false;
-    Float4 vThreshold, vHalfKnee, vInverseTwoKnee;
+    Float4 vThreshold, vHalfKnee, vTwoKnee;
 
     GainCurve() = default;
     GainCurve (float thresholdDb, float slopeValue, float kneeDb) noexcept
-        : threshold (thresholdDb), slope (slopeValue), halfKnee (kneeDb * 0.5f),
-          inverseTwoKnee (kneeDb > 0.0f ? 1.0f / (2.0f * kneeDb) : 0.0f), knee (kneeDb > 0.0f), vThreshold (threshold),
-          vHalfKnee (halfKnee), vInverseTwoKnee (inverseTwoKnee)
+        : threshold (thresholdDb), slope (slopeValue), halfKnee (kneeDb * 0.5f), twoKnee (2.0f * kneeDb),
+          knee (kneeDb > 0.0f), vThreshold (threshold), vHalfKnee (halfKnee), vTwoKnee (twoKnee)
     {
     }
 
@@ -98,9 +97,9 @@ struct GainCurve
     {
         const float x = levelDb - threshold;
         const float k = x + halfKnee;
-        const float inKnee = slopeValue * k * k * inverseTwoKnee;
-        const float above = x > 0.0f ? slopeValue * x : 0.0f;
-        return knee && std::fabs (x) <= halfKnee ? inKnee : above;
+        if (knee && std::fabs (x) <= halfKnee)
+            return slopeValue * (k * k) / twoKnee;
+        return x > 0.0f ? slopeValue * x : 0.0f;
     }
 
     /** Both lanes at once, each with its own slope. */
@@ -110,9 +109,11 @@ struct GainCurve
         const Float4 above = (slopes * x) & lessThan (Float4 (0.0f), x);
         if (!knee)
             return above;
+        const Float4 inside = lessEqual (abs (x), vHalfKnee);
+        if ((laneBits (inside) & 3) == 0)
+            return above; // the division is slow: skip it when neither channel is inside the knee
         const Float4 k = x + vHalfKnee;
-        const Float4 inKnee = slopes * k * k * vInverseTwoKnee;
-        return select (lessEqual (abs (x), vHalfKnee), inKnee, above);
+        return select (inside, slopes * (k * k) / vTwoKnee, above);
     }
 };
 
@@ -130,10 +131,10 @@ inline float gainComputer (float levelDb, float thresholdDb, float ratio, float 
         return 0.0f;
     const float slope = form == GainComputerForm::feedback ? ratio - 1.0f : 1.0f - 1.0f / ratio;
     const float x = levelDb - thresholdDb;
-    if (kneeDb > 0.0f && std::fabs (x) <= kneeDb * 0.5f)
+    if (kneeDb > 0.0f && std::fabs (x) <= kneeDb / 2.0f)
     {
-        const float k = x + kneeDb * 0.5f;
-        return slope * k * k / (2.0f * kneeDb);
+        const float k = x + kneeDb / 2.0f;
+        return slope * (k * k) / (2.0f * kneeDb);
     }
     return x > 0.0f ? slope * x : 0.0f;
 }
@@ -145,21 +146,23 @@ struct ClipState
     Float4 previousIntegral;
 };
 
+/* Halving is written as a product with 0.5 (exact either way); the divisions by 3 and 12 stay
+   divisions, as their rounding differs from a product with the reciprocal. */
 namespace clipDetail
 {
     inline Float4 clip (Float4 x) noexcept
     {
         const Float4 inside = lessThan (abs (x), Float4 (1.0f));
         const Float4 limit = Float4 (2.0f / 3.0f) | (x & Float4 (-0.0f)); // 2/3 with the sign of x
-        return select (inside, x - x * x * x * Float4 (1.0f / 3.0f), limit);
+        return select (inside, x - x * x * x / Float4 (3.0f), limit);
     }
 
     inline Float4 integral (Float4 x) noexcept
     {
         const Float4 ax = abs (x);
         const Float4 x2 = x * x;
-        return select (lessThan (ax, Float4 (1.0f)), x2 * Float4 (0.5f) - x2 * x2 * Float4 (1.0f / 12.0f),
-                       ax * Float4 (2.0f / 3.0f) - Float4 (0.25f));
+        return select (lessThan (ax, Float4 (1.0f)), x2 * Float4 (0.5f) - x2 * x2 / Float4 (12.0f),
+                       Float4 (2.0f) * ax / Float4 (3.0f) - Float4 (0.25f));
     }
 } // namespace clipDetail
 
@@ -182,7 +185,7 @@ inline Float4 softClipAdaa (Float4 x, ClipState& state, bool antiderivative) noe
         const Float4 sum = x + xp;
         if (inside == 3)
         {
-            out = sum * Float4 (0.5f) - (xp * xp + x * x) * sum * Float4 (1.0f / 12.0f);
+            out = sum * Float4 (0.5f) - (xp * xp + x * x) * sum / Float4 (12.0f);
         }
         else
         {
@@ -216,7 +219,7 @@ public:
         for (int i = 0; i < 3; ++i)
         {
             gainPlusDamping[i] = g + dampings[i];
-            inverseDenominator[i] = 1.0f / (g * g + dampings[i] * g + 1.0f);
+            denominator[i] = g * g + dampings[i] * g + 1.0f;
         }
     }
 
@@ -247,7 +250,7 @@ public:
 private:
     Float4 section (Float4 x, int i, Float4& s1, Float4& s2) const noexcept
     {
-        const Float4 hp = (x - gainPlusDamping[i] * s1 - s2) * inverseDenominator[i];
+        const Float4 hp = (x - gainPlusDamping[i] * s1 - s2) / denominator[i];
         const Float4 bp = s1 + gain * hp;
         s1 = bp + gain * hp;
         s2 = s2 + twoGain * bp;
@@ -255,7 +258,7 @@ private:
     }
 
     int filterOrder = 0;
-    Float4 onePole, floorGain, gain, twoGain, gainPlusDamping[3], inverseDenominator[3];
+    Float4 onePole, floorGain, gain, twoGain, gainPlusDamping[3], denominator[3];
     Float4 s[4];
 };
 

@@ -102,7 +102,7 @@ SOLVARK_ALWAYS_INLINE FetStage::Tail FetStage::head (Float4 x, const float* side
     const Float4 negLimit = zero - limit;
     const Float4 in = min (max (c, negLimit), limit);
     const Float4 inPrev = min (max (previousC, negLimit), limit);
-    const Float4 sq = oversampled ? (in * in + in * inPrev + inPrev * inPrev) * Float4 (1.0f / 3.0f) : in * in;
+    const Float4 sq = oversampled ? (in * in + in * inPrev + inPrev * inPrev) / Float4 (3.0f) : in * in;
 
     const Float4 reduction = one - g;
     const Float4 dEven = reduction * vD2 * vInvB;
@@ -111,7 +111,7 @@ SOLVARK_ALWAYS_INLINE FetStage::Tail FetStage::head (Float4 x, const float* side
     even100 = (even100 - in) * vSmooth100 + in;
     const Float4 f = sq * dEven + c + sq * hOdd * even100;
     smooth60 = (smooth60 - in) * vSmooth60 + in;
-    const Float4 h = vSquareTerm * reduction * vInvB * smooth60 * smooth60 + f;
+    const Float4 h = vSquareTerm * reduction * vInvB * (smooth60 * smooth60) + f;
     previousC = c;
     previousInternal = h;
     return {h, sq, dEven, makeup};
@@ -140,7 +140,7 @@ SOLVARK_ALWAYS_INLINE Float4 FetStage::tail (const Tail& t) noexcept
 
     Float4 j = Float4 (t.makeup) * o;
     smooth1k = (smooth1k - j) * vSmooth1k + j;
-    j = j - vShaper * j * j * smooth1k;
+    j = j - vShaper * (j * j) * smooth1k;
     dcState = (dcState - j) * vDcBlocker + j;
     j = j - dcState;
     if ((optionFlags & outputLowPass) != 0)

@@ -421,6 +421,38 @@ TEST (CompressorEngine, SweepOfRatesAndBlockSizesStaysFinite)
     }
 }
 
+// Settings the voicing never produces still give finite output: a threshold at or below -100 dB,
+// drive or makeup at or below -100 dB (gain 0, reached without a ramp), and a NaN mix (dry).
+TEST (CompressorEngine, OutOfRangeSettingsStayFinite)
+{
+    const struct
+    {
+        float thresholdDb, driveDb, makeupDb, mix;
+        bool delta;
+    } cases[] = {
+        {-100.0f, 24.0f, 0.0f, 1.0f, false},          {-150.0f, 24.0f, 6.0f, 0.5f, true},
+        {-18.0f, -90.0f, 0.0f, 1.0f, true},           {-18.0f, 24.0f, -120.0f, 1.0f, true},
+        {-18.0f, 24.0f, 0.0f, std::nanf (""), false},
+    };
+    const auto in = noise (2, 4096, 0.5f);
+    for (const auto& c : cases)
+    {
+        CompressorEngine engine;
+        auto p = params();
+        engine.prepare (48000.0, 256, p, false);
+        render (engine, in, 256, p);
+        p.stage.thresholdDb = c.thresholdDb;
+        p.driveDb = c.driveDb;
+        p.makeupDb = c.makeupDb;
+        p.mix = c.mix;
+        p.delta = c.delta;
+        const auto out = render (engine, in, 256, p);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << c.thresholdDb << " " << c.driveDb << " " << i;
+    }
+}
+
 TEST (CompressorEngine, ProcessDoesNotAllocateAfterPrepare)
 {
     CompressorEngine engine;
