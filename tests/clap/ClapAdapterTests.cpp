@@ -399,6 +399,11 @@ TEST_P (ClapAdapterLayouts, ProcessesDrumsWithoutTouchingInputs)
     ASSERT_TRUE (ports->get (host->plugin(), 0, true, &info));
     EXPECT_EQ (info.channelCount, c.in);
     EXPECT_EQ (info.flags & abi::audioPort::isMain, abi::audioPort::isMain);
+    // Hosts may hand one buffer to both ports of a pair, so only equal widths pair.
+    EXPECT_EQ (info.inPlacePair, c.in == c.out ? 0u : abi::invalidId);
+    abi::AudioPortInfo output{};
+    ASSERT_TRUE (ports->get (host->plugin(), 0, false, &output));
+    EXPECT_EQ (output.inPlacePair, c.in == c.out ? 0u : abi::invalidId);
     ASSERT_TRUE (ports->get (host->plugin(), 1, true, &info));
     EXPECT_STREQ (info.name, "Sidechain");
     EXPECT_EQ (info.channelCount, c.sidechain);
