@@ -21,9 +21,10 @@ ClapEditorHost::ClapEditorHost (juce::AudioProcessor& p, ResizeRequest onEditorR
 
 ClapEditorHost::~ClapEditorHost() { destroy(); }
 
-bool ClapEditorHost::isApiSupported (const char* api, bool isFloating) noexcept
+bool ClapEditorHost::isApiSupported (const char* api, bool isFloating)
 {
-    return !isFloating && api != nullptr && std::strcmp (api, abi::windowApiX11) == 0;
+    return !isFloating && api != nullptr && std::strcmp (api, abi::windowApiX11) == 0 &&
+           juce::MessageManager::getInstance()->isThisTheMessageThread();
 }
 
 bool ClapEditorHost::create()

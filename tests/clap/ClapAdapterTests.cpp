@@ -664,6 +664,16 @@ TEST_F (ClapAdapter, JuceMessagesRunFromTheHostsRunLoop)
 
 namespace
 {
+TEST (ClapAdapterRunLoop, NoEditorWhenJuceRunsOnItsOwnThread)
+{
+    ClapTestHost host (testEntry);
+    ASSERT_NE (host.createPlugin (testId, false), nullptr);
+    const auto* gui = host.ext<abi::PluginGui> (abi::ext::gui);
+    EXPECT_FALSE (gui->isApiSupported (host.plugin(), "x11", false));
+    EXPECT_FALSE (gui->create (host.plugin(), "x11", false));
+    EXPECT_EQ (TestProcessor::last.load()->getActiveEditor(), nullptr);
+}
+
 TEST (ClapAdapterRunLoop, MovesToAnotherInstancesHostWhenItsHostGoesAway)
 {
     auto first = std::make_unique<ClapTestHost> (testEntry);
