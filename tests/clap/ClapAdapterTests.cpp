@@ -529,6 +529,10 @@ TEST_F (ClapAdapter, ProcessRefusesBadCallsAndNullTransportIsFine)
     EXPECT_DOUBLE_EQ (processor->lastBpm.load(), 120.0);
     EXPECT_DOUBLE_EQ (processor->lastPpq.load(), 4.5);
     EXPECT_TRUE (processor->sawPlaying.load());
+    transport.tempo = 77.0; // the host reuses its transport once process() has returned
+    const auto afterwards = processor->getPlayHead()->getPosition();
+    ASSERT_TRUE (afterwards.hasValue());
+    EXPECT_DOUBLE_EQ (afterwards->getBpm().orFallback (0.0), 120.0) << "the play head keeps its own copy";
     EXPECT_EQ (host->process ({&small, &smallSc}, {&smallOut}, nullptr, nullptr, nullptr), abi::status::continuing);
     EXPECT_DOUBLE_EQ (processor->lastBpm.load(), 0.0) << "free running: no tempo";
     EXPECT_FALSE (processor->sawPlaying.load());
