@@ -22,10 +22,12 @@ std::vector<abi::ParamInfo> parameterInfos (const ClapTestHost& host)
     return infos;
 }
 
-/** One random in-range value per parameter (bypass left off so audio is processed). */
-ClapEventList randomValues (const std::vector<abi::ParamInfo>& infos, juce::Random& random)
+/** One random in-range value per parameter (bypass left off so audio is processed),
+    at rising random times within `frames` (all at 0 when `frames` is 1). */
+ClapEventList randomValues (const std::vector<abi::ParamInfo>& infos, juce::Random& random, int frames = 1)
 {
     ClapEventList events;
+    std::uint32_t time = 0;
     for (const auto& info : infos)
     {
         if ((info.flags & abi::paramFlag::isBypass) != 0)
@@ -33,7 +35,8 @@ ClapEventList randomValues (const std::vector<abi::ParamInfo>& infos, juce::Rand
         auto value = info.minValue + random.nextDouble() * (info.maxValue - info.minValue);
         if ((info.flags & abi::paramFlag::isStepped) != 0)
             value = std::round (value);
-        events.addParam (info.id, value);
+        time = juce::jmax (time, (std::uint32_t) random.nextInt (frames));
+        events.addParam (info.id, value, time);
     }
     return events;
 }
@@ -103,7 +106,7 @@ TEST (SolvarkClapHostChecks, RandomValuesRatesAndBlocksGiveFiniteNormalOutput)
             const auto drums = makeDrumLoop (rate, n, 2, 0.2f + random.nextFloat());
             auto in = drums;
             juce::AudioBuffer<float> out (2, n), sidechain (makeDrumLoop (rate, n, 2));
-            const auto events = randomValues (infos, random);
+            const auto events = randomValues (infos, random, n);
             ASSERT_EQ (host->process ({&in, &sidechain}, {inPlace ? &in : &out}, &events), abi::status::continuing);
             const auto& result = inPlace ? in : out;
             for (int ch = 0; ch < 2; ++ch)
