@@ -9,6 +9,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -246,7 +247,7 @@ TEST_F (ClapAdapter, EditorGesturesReachTheHost)
     for (const auto c : {Case{false}, Case{true}})
     {
         SCOPED_TRACE (c.processing ? "processing" : "idle");
-        const auto flushesBefore = host->flushRequests;
+        const int flushesBefore = host->flushRequests;
         if (c.processing)
         {
             ASSERT_TRUE (host->activate (48000.0, 64));
@@ -314,6 +315,39 @@ TEST_F (ClapAdapter, MidiControllersReachTheProcessorAndItsChangesGoOut)
     EXPECT_EQ (capture.events[0].id, id ("learned"));
     EXPECT_EQ (capture.events[0].time, 4u);
     EXPECT_DOUBLE_EQ (capture.events[0].value, 1.0);
+}
+
+TEST_F (ClapAdapter, HostFunctionsAreCalledFromTheirThreads)
+{
+    ASSERT_TRUE (host->activate (48000.0, 128));
+    juce::AudioBuffer<float> in (2, 128), out (2, 128), sidechain (2, 128);
+    in.clear(), sidechain.clear();
+    const auto processOnAudioThread = [&] (const ClapEventList* events)
+    {
+        ClapOutputCapture capture;
+        std::thread audio ([&] { host->process ({&in, &sidechain}, {&out}, events, &capture); });
+        audio.join();
+    };
+
+    // The processor moves a parameter and its latency from the audio thread, and
+    // the editor moves one from the main thread while the host is not processing.
+    ClapEventList events;
+    events.addMidi (0xb0, 7, 64, 3);
+    events.addParam (id ("latency"), 100.0, 5);
+    processOnAudioThread (&events);
+    host->pump (120);
+    processOnAudioThread (nullptr);
+    host->pump (20);
+    EXPECT_GT (host->dirtyMarks, 0);
+    EXPECT_EQ (host->restartRequests, 1);
+
+    host->plugin()->stopProcessing (host->plugin());
+    *processor->steps = 6;
+    EXPECT_GT (host->flushRequests, 0);
+    host->deactivate();
+    ASSERT_TRUE (host->activate (48000.0, 128));
+    EXPECT_EQ (host->latencyChanges, 1);
+    EXPECT_EQ (host->wrongThreadCalls, 0);
 }
 
 TEST_F (ClapAdapter, EventsOfOtherSpacesTypesAndSizesAreIgnored)

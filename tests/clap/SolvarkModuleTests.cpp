@@ -269,7 +269,7 @@ TEST_F (SolvarkClap, LatencyFollowsOversampling)
         double value;
     };
     std::uint32_t previous = atDefaults;
-    const auto changesBefore = host->latencyChanges;
+    const int changesBefore = host->latencyChanges;
     int restarts = 0;
     for (const auto step : {Step{"osOffline", 0.0}, Step{"os", 0.0}})
     {
