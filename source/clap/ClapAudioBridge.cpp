@@ -48,7 +48,9 @@ bool ClapAudioBridge::portInfo (std::uint32_t index, bool isInput, abi::AudioPor
     info.flags = index == 0 ? abi::audioPort::isMain : 0u;
     info.channelCount = (std::uint32_t) bus->getNumberOfChannels();
     info.portType = portTypeFor (bus->getNumberOfChannels());
-    const auto pairsWithMain = index == 0 && processor.getBus (!isInput, 0) != nullptr;
+    // A host may give both ports of a pair one buffer: only equal widths can share.
+    const auto* other = index == 0 ? processor.getBus (!isInput, 0) : nullptr;
+    const auto pairsWithMain = other != nullptr && other->getNumberOfChannels() == bus->getNumberOfChannels();
     info.inPlacePair = pairsWithMain ? 0u : abi::invalidId;
     return true;
 }

@@ -21,9 +21,10 @@ ClapEditorHost::ClapEditorHost (juce::AudioProcessor& p, ResizeRequest onEditorR
 
 ClapEditorHost::~ClapEditorHost() { destroy(); }
 
-bool ClapEditorHost::isApiSupported (const char* api, bool isFloating) noexcept
+bool ClapEditorHost::isApiSupported (const char* api, bool isFloating)
 {
-    return !isFloating && api != nullptr && std::strcmp (api, abi::windowApiX11) == 0;
+    return !isFloating && api != nullptr && std::strcmp (api, abi::windowApiX11) == 0 &&
+           juce::MessageManager::getInstance()->isThisTheMessageThread();
 }
 
 bool ClapEditorHost::create()
@@ -82,11 +83,13 @@ bool ClapEditorHost::setScale (double scale)
 
 bool ClapEditorHost::getSize (std::uint32_t& width, std::uint32_t& height) const
 {
-    if (holder == nullptr)
+    if (editor == nullptr)
         return false;
-    const auto ppu = pixelsPerUnit();
-    width = (std::uint32_t) std::lround (holder->getWidth() * ppu);
-    height = (std::uint32_t) std::lround (holder->getHeight() * ppu);
+    // From the editor's own size, rounded as adjustSize rounds: the holder's size is
+    // rounded outwards and would not give back a size the host set.
+    const auto ppu = pixelsPerUnit() * hostScale;
+    width = (std::uint32_t) std::lround (editor->getWidth() * ppu);
+    height = (std::uint32_t) std::lround (editor->getHeight() * ppu);
     return true;
 }
 
@@ -126,8 +129,24 @@ bool ClapEditorHost::adjustSize (std::uint32_t& width, std::uint32_t& height) co
     auto bounds = logicalFor (width, height);
     if (auto* constrainer = editor->getConstrainer())
     {
-        const auto previous = editor->getLocalBounds();
-        constrainer->checkBounds (bounds, previous, {0, 0, 1 << 15, 1 << 15}, false, false, true, true);
+        const auto ratio = constrainer->getFixedAspectRatio();
+        if (ratio <= 0.0)
+        {
+            const auto offered = bounds;
+            constrainer->checkBounds (bounds, offered, {0, 0, 1 << 15, 1 << 15}, false, false, true, true);
+        }
+        else
+        {
+            // The largest size of the ratio inside the offered one, whatever the current
+            // size: the width is the smallest whole width for the height, so adjusting
+            // an adjusted size gives it back unchanged.
+            const auto w =
+                juce::jlimit (constrainer->getMinimumWidth(), constrainer->getMaximumWidth(), bounds.getWidth());
+            auto h =
+                juce::jlimit (constrainer->getMinimumHeight(), constrainer->getMaximumHeight(), bounds.getHeight());
+            h = juce::jmax (1, juce::jmin (h, (int) std::floor (w / ratio + 1.0e-9)));
+            bounds.setSize ((int) std::ceil (h * ratio - 1.0e-9), h);
+        }
     }
     const auto ppu = pixelsPerUnit() * hostScale;
     width = (std::uint32_t) std::lround (bounds.getWidth() * ppu);

@@ -19,7 +19,10 @@ public:
     ClapEditorHost (juce::AudioProcessor& processor, ResizeRequest onEditorResized);
     ~ClapEditorHost() override;
 
-    static bool isApiSupported (const char* api, bool isFloating) noexcept;
+    /** Embedded X11 only, and only while the calling thread is JUCE's message thread:
+        without the host's run loop JUCE's messages run on a private thread, and an
+        editor made and moved from the host's thread would race it. */
+    static bool isApiSupported (const char* api, bool isFloating);
 
     bool create();
     void destroy();

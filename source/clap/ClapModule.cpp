@@ -51,7 +51,7 @@ namespace
         if (registry == nullptr || host == nullptr || pluginId == nullptr ||
             std::strcmp (pluginId, registry->desc.id) != 0 || !abi::isCompatible (host->clapVersion))
             return nullptr;
-        return ClapPluginInstance::create (*host, registry->desc, registry->definition.createProcessor);
+        return ClapPluginInstance::create (*host, registry->desc, registry->definition);
     }
 
     constexpr abi::PluginFactory factory{pluginCount, pluginDescriptor, createPlugin};

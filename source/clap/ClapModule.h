@@ -15,6 +15,11 @@ struct PluginDefinition
     std::string id, name, vendor, url, manualUrl, supportUrl, version, description;
     std::vector<std::string> features;
     juce::AudioProcessor* (*createProcessor)() = nullptr;
+
+    /** Whether bytes are a state the processor restores; JUCE's setStateInformation
+        cannot say it ignored them, and a host must hear that a load failed. Null: any
+        bytes the host's stream delivers. */
+    bool (*isLoadableState) (const void* data, std::size_t size) = nullptr;
 };
 
 /** The module-wide side of CLAP: entry init/deinit and the plug-in factory for one

@@ -4,7 +4,9 @@ namespace solvark::clap
 {
 void ClapPlayHead::setBlock (const abi::TransportEvent* transport, std::int64_t steadyTime, double sampleRate) noexcept
 {
-    current = transport;
+    hasTransport = transport != nullptr;
+    if (hasTransport)
+        current = *transport;
     samples = steadyTime;
     rate = sampleRate;
 }
@@ -12,7 +14,7 @@ void ClapPlayHead::setBlock (const abi::TransportEvent* transport, std::int64_t 
 juce::Optional<juce::AudioPlayHead::PositionInfo> ClapPlayHead::getPosition() const
 {
     PositionInfo info;
-    if (current == nullptr)
+    if (!hasTransport)
     {
         if (samples >= 0)
             info.setTimeInSamples (samples);
@@ -20,7 +22,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> ClapPlayHead::getPosition() co
     }
 
     namespace t = abi::transport;
-    const auto& tr = *current;
+    const auto& tr = current;
     const auto has = [&tr] (std::uint32_t flag) { return (tr.flags & flag) != 0; };
 
     info.setIsPlaying (has (t::isPlaying));

@@ -7,7 +7,8 @@
 namespace solvark::clap
 {
 /** The host's transport of the current block as a JUCE play head; a null transport
-    (free running) gives a position with nothing but the time in samples. */
+    (free running) gives a position with nothing but the time in samples. The transport
+    is copied: the host's event is only valid during process(). */
 class ClapPlayHead final : public juce::AudioPlayHead
 {
 public:
@@ -15,7 +16,8 @@ public:
     juce::Optional<PositionInfo> getPosition() const override;
 
 private:
-    const abi::TransportEvent* current = nullptr;
+    abi::TransportEvent current{};
+    bool hasTransport = false;
     std::int64_t samples = -1;
     double rate = 44100.0;
 };

@@ -18,11 +18,11 @@ namespace
 } // namespace
 
 const abi::Plugin* ClapPluginInstance::create (const abi::Host& host, const abi::PluginDescriptor& descriptor,
-                                               ProcessorFactory factory)
+                                               const PluginDefinition& definition)
 {
-    if (factory == nullptr)
+    if (definition.createProcessor == nullptr)
         return nullptr;
-    auto* instance = new ClapPluginInstance (host, descriptor, factory);
+    auto* instance = new ClapPluginInstance (host, descriptor, definition);
     return &instance->plugin;
 }
 
@@ -31,8 +31,9 @@ ClapPluginInstance* ClapPluginInstance::from (const abi::Plugin* p) noexcept
     return p != nullptr ? static_cast<ClapPluginInstance*> (p->pluginData) : nullptr;
 }
 
-ClapPluginInstance::ClapPluginInstance (const abi::Host& h, const abi::PluginDescriptor& descriptor, ProcessorFactory f)
-    : host (h), factory (f), mainThread (juce::Thread::getCurrentThreadId())
+ClapPluginInstance::ClapPluginInstance (const abi::Host& h, const abi::PluginDescriptor& descriptor,
+                                        const PluginDefinition& d)
+    : host (h), definition (d), mainThread (juce::Thread::getCurrentThreadId())
 {
     plugin = tables::pluginTemplate();
     plugin.desc = &descriptor;
@@ -71,7 +72,7 @@ bool ClapPluginInstance::init()
     messageLoop->attach (*this);
     attachedToLoop = true;
 
-    processor.reset (factory());
+    processor.reset (definition.createProcessor());
     if (processor == nullptr)
         return false;
 

@@ -3,6 +3,7 @@
 #include "clap/ClapAudioBridge.h"
 #include "clap/ClapEditorHost.h"
 #include "clap/ClapMessageLoop.h"
+#include "clap/ClapModule.h"
 #include "clap/ClapOutgoingEvents.h"
 #include "clap/ClapParameterMap.h"
 #include "clap/ClapPlayHead.h"
@@ -34,10 +35,8 @@ namespace solvark::clap
 class ClapPluginInstance final : private juce::AudioProcessorListener, private ClapMessageLoop::Client
 {
 public:
-    using ProcessorFactory = juce::AudioProcessor* (*) ();
-
     static const abi::Plugin* create (const abi::Host& host, const abi::PluginDescriptor& descriptor,
-                                      ProcessorFactory factory);
+                                      const PluginDefinition& definition);
     static ClapPluginInstance* from (const abi::Plugin* plugin) noexcept;
 
     // Core
@@ -79,12 +78,13 @@ public:
     void onTimer (abi::Id timerId);
 
 private:
-    ClapPluginInstance (const abi::Host& host, const abi::PluginDescriptor& descriptor, ProcessorFactory factory);
+    ClapPluginInstance (const abi::Host& host, const abi::PluginDescriptor& descriptor,
+                        const PluginDefinition& definition);
     ~ClapPluginInstance() override;
 
     abi::Plugin plugin{};
     const abi::Host& host;
-    ProcessorFactory factory;
+    const PluginDefinition& definition;
     juce::Thread::ThreadID mainThread = nullptr;
 
     juce::SharedResourcePointer<juce::ScopedJuceInitialiser_GUI> juceLibrary;

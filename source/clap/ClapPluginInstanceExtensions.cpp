@@ -124,7 +124,8 @@ bool ClapPluginInstance::loadState (const abi::InputStream* stream)
 {
     juce::MemoryBlock data;
     if (processor == nullptr || !stateStreams::readAll (stream, data) ||
-        data.getSize() > (std::size_t) std::numeric_limits<int>::max())
+        data.getSize() > (std::size_t) std::numeric_limits<int>::max() ||
+        (definition.isLoadableState != nullptr && !definition.isLoadableState (data.getData(), data.getSize())))
         return false;
 
     const auto& all = processor->getParameters();

@@ -1,4 +1,5 @@
 #include "clap/ClapModule.h"
+#include "plugin/Platform.h"
 
 namespace
 {
@@ -15,6 +16,8 @@ const solvark::clap::PluginDefinition& solvarkPlugin()
         "Stereo FET-style character compressor",
         {"audio-effect", "compressor", "stereo"},
         [] { return createPluginFilter(); },
+        [] (const void* data, std::size_t size)
+        { return size <= (std::size_t) INT32_MAX && solvark::Platform::isState (data, (int) size); },
     };
     return definition;
 }

@@ -117,6 +117,9 @@ public:
     void getState (juce::MemoryBlock& destData);
     void setState (const void* data, int sizeInBytes);
 
+    /** Whether bytes are a state setState() restores (anything else leaves it as it was). */
+    static bool isState (const void* data, int sizeInBytes);
+
     juce::ChangeBroadcaster changeBroadcaster;
 
 private:

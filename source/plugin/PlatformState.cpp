@@ -102,6 +102,8 @@ void Platform::getState (juce::MemoryBlock& destData)
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
+bool Platform::isState (const void* data, int sizeInBytes) { return readStateXml (data, sizeInBytes) != nullptr; }
+
 void Platform::setState (const void* data, int sizeInBytes)
 {
     cancelPendingUpdate();

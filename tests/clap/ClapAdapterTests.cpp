@@ -9,6 +9,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -246,7 +247,7 @@ TEST_F (ClapAdapter, EditorGesturesReachTheHost)
     for (const auto c : {Case{false}, Case{true}})
     {
         SCOPED_TRACE (c.processing ? "processing" : "idle");
-        const auto flushesBefore = host->flushRequests;
+        const int flushesBefore = host->flushRequests;
         if (c.processing)
         {
             ASSERT_TRUE (host->activate (48000.0, 64));
@@ -314,6 +315,39 @@ TEST_F (ClapAdapter, MidiControllersReachTheProcessorAndItsChangesGoOut)
     EXPECT_EQ (capture.events[0].id, id ("learned"));
     EXPECT_EQ (capture.events[0].time, 4u);
     EXPECT_DOUBLE_EQ (capture.events[0].value, 1.0);
+}
+
+TEST_F (ClapAdapter, HostFunctionsAreCalledFromTheirThreads)
+{
+    ASSERT_TRUE (host->activate (48000.0, 128));
+    juce::AudioBuffer<float> in (2, 128), out (2, 128), sidechain (2, 128);
+    in.clear(), sidechain.clear();
+    const auto processOnAudioThread = [&] (const ClapEventList* events)
+    {
+        ClapOutputCapture capture;
+        std::thread audio ([&] { host->process ({&in, &sidechain}, {&out}, events, &capture); });
+        audio.join();
+    };
+
+    // The processor moves a parameter and its latency from the audio thread, and
+    // the editor moves one from the main thread while the host is not processing.
+    ClapEventList events;
+    events.addMidi (0xb0, 7, 64, 3);
+    events.addParam (id ("latency"), 100.0, 5);
+    processOnAudioThread (&events);
+    host->pump (120);
+    processOnAudioThread (nullptr);
+    host->pump (20);
+    EXPECT_GT (host->dirtyMarks, 0);
+    EXPECT_EQ (host->restartRequests, 1);
+
+    host->plugin()->stopProcessing (host->plugin());
+    *processor->steps = 6;
+    EXPECT_GT (host->flushRequests, 0);
+    host->deactivate();
+    ASSERT_TRUE (host->activate (48000.0, 128));
+    EXPECT_EQ (host->latencyChanges, 1);
+    EXPECT_EQ (host->wrongThreadCalls, 0);
 }
 
 TEST_F (ClapAdapter, EventsOfOtherSpacesTypesAndSizesAreIgnored)
@@ -399,6 +433,11 @@ TEST_P (ClapAdapterLayouts, ProcessesDrumsWithoutTouchingInputs)
     ASSERT_TRUE (ports->get (host->plugin(), 0, true, &info));
     EXPECT_EQ (info.channelCount, c.in);
     EXPECT_EQ (info.flags & abi::audioPort::isMain, abi::audioPort::isMain);
+    // Hosts may hand one buffer to both ports of a pair, so only equal widths pair.
+    EXPECT_EQ (info.inPlacePair, c.in == c.out ? 0u : abi::invalidId);
+    abi::AudioPortInfo output{};
+    ASSERT_TRUE (ports->get (host->plugin(), 0, false, &output));
+    EXPECT_EQ (output.inPlacePair, c.in == c.out ? 0u : abi::invalidId);
     ASSERT_TRUE (ports->get (host->plugin(), 1, true, &info));
     EXPECT_STREQ (info.name, "Sidechain");
     EXPECT_EQ (info.channelCount, c.sidechain);
@@ -524,6 +563,10 @@ TEST_F (ClapAdapter, ProcessRefusesBadCallsAndNullTransportIsFine)
     EXPECT_DOUBLE_EQ (processor->lastBpm.load(), 120.0);
     EXPECT_DOUBLE_EQ (processor->lastPpq.load(), 4.5);
     EXPECT_TRUE (processor->sawPlaying.load());
+    transport.tempo = 77.0; // the host reuses its transport once process() has returned
+    const auto afterwards = processor->getPlayHead()->getPosition();
+    ASSERT_TRUE (afterwards.hasValue());
+    EXPECT_DOUBLE_EQ (afterwards->getBpm().orFallback (0.0), 120.0) << "the play head keeps its own copy";
     EXPECT_EQ (host->process ({&small, &smallSc}, {&smallOut}, nullptr, nullptr, nullptr), abi::status::continuing);
     EXPECT_DOUBLE_EQ (processor->lastBpm.load(), 0.0) << "free running: no tempo";
     EXPECT_FALSE (processor->sawPlaying.load());
@@ -659,6 +702,16 @@ TEST_F (ClapAdapter, JuceMessagesRunFromTheHostsRunLoop)
 
 namespace
 {
+TEST (ClapAdapterRunLoop, NoEditorWhenJuceRunsOnItsOwnThread)
+{
+    ClapTestHost host (testEntry);
+    ASSERT_NE (host.createPlugin (testId, false), nullptr);
+    const auto* gui = host.ext<abi::PluginGui> (abi::ext::gui);
+    EXPECT_FALSE (gui->isApiSupported (host.plugin(), "x11", false));
+    EXPECT_FALSE (gui->create (host.plugin(), "x11", false));
+    EXPECT_EQ (TestProcessor::last.load()->getActiveEditor(), nullptr);
+}
+
 TEST (ClapAdapterRunLoop, MovesToAnotherInstancesHostWhenItsHostGoesAway)
 {
     auto first = std::make_unique<ClapTestHost> (testEntry);

@@ -117,4 +117,45 @@ TEST (ClapEditor, EmbedsInAHostX11WindowWithSizesAndHints)
 
     EXPECT_EQ (parent.errors(), 0);
 }
+
+TEST (ClapEditor, AdjustedSizesAreKeptAtEveryHostScale)
+{
+    const X11TestWindow parent (900, 600);
+    if (!parent.isOpen())
+        GTEST_SKIP() << "no X display";
+
+    {
+        ClapTestHost host (editorTestEntry());
+        ASSERT_NE (host.createPlugin ("com.tavudsp.editortest"), nullptr);
+        const auto* gui = host.ext<abi::PluginGui> (abi::ext::gui);
+        const auto* p = host.plugin();
+        ASSERT_TRUE (gui->create (p, "x11", false));
+        const abi::Window window{"x11", {.x11 = parent.handle()}};
+        ASSERT_TRUE (gui->setParent (p, &window));
+
+        // A host resizes in steps of adjust_size then set_size and expects get_size to
+        // give the adjusted size back, or it keeps resizing.
+        for (const auto scale : {1.0, 1.25, 1.5, 1.75, 2.0})
+            for (const auto& size : {std::make_pair (333u, 271u), std::make_pair (1001u, 499u),
+                                     std::make_pair (517u, 260u), std::make_pair (10000u, 10000u)})
+            {
+                SCOPED_TRACE (juce::String (scale) + " " + juce::String (size.first) + "x" +
+                              juce::String (size.second));
+                ASSERT_TRUE (gui->setScale (p, scale));
+                auto w = size.first, h = size.second;
+                ASSERT_TRUE (gui->adjustSize (p, &w, &h));
+                auto w2 = w, h2 = h;
+                ASSERT_TRUE (gui->adjustSize (p, &w2, &h2));
+                EXPECT_EQ (std::make_pair (w2, h2), std::make_pair (w, h)) << "adjusting an adjusted size keeps it";
+                ASSERT_TRUE (gui->setSize (p, w, h));
+                std::uint32_t gw = 0, gh = 0;
+                ASSERT_TRUE (gui->getSize (p, &gw, &gh));
+                EXPECT_EQ (std::make_pair (gw, gh), std::make_pair (w, h)) << "the size set is the size reported";
+            }
+        EXPECT_TRUE (host.resizeRequests.empty()) << "host-made sizes are not echoed";
+        gui->destroy (p);
+        host.pump (20);
+    }
+    EXPECT_EQ (parent.errors(), 0);
+}
 } // namespace

@@ -157,15 +157,42 @@ void ClapTestHost::destroyPlugin()
     instance = nullptr;
 }
 
+namespace
+{
+    bool onMainThread() { return juce::MessageManager::getInstance()->isThisTheMessageThread(); }
+} // namespace
+
+void ClapTestHost::mainThreadOnly (const abi::Host* h)
+{
+    if (!onMainThread())
+        ++self (h).wrongThreadCalls;
+}
+
 const void* ClapTestHost::hostExtension (const abi::Host* h, const char* id)
 {
     static const abi::HostParams params{
-        [] (const abi::Host* host, std::uint32_t flags) { self (host).rescans.push_back (flags); },
-        [] (const abi::Host*, abi::Id, std::uint32_t) {},
-        [] (const abi::Host* host) { ++self (host).flushRequests; },
+        [] (const abi::Host* host, std::uint32_t flags)
+        {
+            mainThreadOnly (host);
+            self (host).rescans.push_back (flags);
+        },
+        [] (const abi::Host* host, abi::Id, std::uint32_t) { mainThreadOnly (host); },
+        [] (const abi::Host* host)
+        {
+            mainThreadOnly (host); // any thread but the audio thread, which is every other one here
+            ++self (host).flushRequests;
+        },
     };
-    static const abi::HostState state{[] (const abi::Host* host) { ++self (host).dirtyMarks; }};
-    static const abi::HostLatency latency{[] (const abi::Host* host) { ++self (host).latencyChanges; }};
+    static const abi::HostState state{[] (const abi::Host* host)
+                                      {
+                                          mainThreadOnly (host);
+                                          ++self (host).dirtyMarks;
+                                      }};
+    static const abi::HostLatency latency{[] (const abi::Host* host)
+                                          {
+                                              mainThreadOnly (host);
+                                              ++self (host).latencyChanges;
+                                          }};
     static const abi::HostGui gui{
         [] (const abi::Host*) {},
         [] (const abi::Host* host, std::uint32_t w, std::uint32_t hh)

@@ -2,6 +2,7 @@
 
 #include "clap/ClapAbiExtensions.h"
 
+#include <atomic>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <map>
 #include <string>
@@ -95,7 +96,10 @@ public:
     bool loadState (const void* data, std::size_t size, std::size_t chunk = 1u << 20) const;
 
     // What the plug-in asked of the host.
-    int restartRequests = 0, flushRequests = 0, dirtyMarks = 0, latencyChanges = 0, callbackRequests = 0;
+    std::atomic<int> restartRequests = 0, flushRequests = 0, dirtyMarks = 0, latencyChanges = 0, callbackRequests = 0;
+    /** Main-thread-only host functions called from another thread, and request_flush
+        called from the audio thread (any thread but the main one here). */
+    std::atomic<int> wrongThreadCalls = 0;
     std::vector<std::uint32_t> rescans;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
     std::map<int, std::uint32_t> fds;
@@ -106,12 +110,14 @@ private:
     const abi::PluginEntry* entryPoint = nullptr;
     const abi::PluginFactory* pluginFactory = nullptr;
     const abi::Plugin* instance = nullptr;
-    bool runLoop = true, callbackPending = false, entryInitialised = false;
+    bool runLoop = true, entryInitialised = false;
+    std::atomic<bool> callbackPending = false;
     abi::Id nextTimer = 1;
     abi::Host host{};
 
     void initEntry();
     static ClapTestHost& self (const abi::Host* h) { return *static_cast<ClapTestHost*> (h->hostData); }
     static const void* hostExtension (const abi::Host*, const char* id);
+    static void mainThreadOnly (const abi::Host* h);
 };
 } // namespace solvark::testing

@@ -190,13 +190,21 @@ TEST_F (SolvarkClap, StateRoundTripsByteForByte)
     ASSERT_TRUE (other.saveState (again));
     EXPECT_EQ (again, saved);
 
+    // Bytes the processor leaves unread are a failed load, not a restored state.
     juce::Random random (5);
     for (int i = 0; i < 20; ++i)
     {
         juce::MemoryBlock noise ((size_t) 1 + (size_t) random.nextInt (500));
         random.fillBitsRandomly (noise.getData(), noise.getSize());
-        other.loadState (noise.getData(), noise.getSize());
+        EXPECT_FALSE (other.loadState (noise.getData(), noise.getSize()));
     }
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("OTHER"), foreign);
+    EXPECT_FALSE (other.loadState (foreign.getData(), foreign.getSize()));
+    EXPECT_FALSE (other.loadState (saved.getData(), saved.getSize() / 2)) << "cut short";
+    juce::MemoryBlock unchanged;
+    ASSERT_TRUE (other.saveState (unchanged));
+    EXPECT_EQ (unchanged, saved);
 }
 
 TEST_F (SolvarkClap, ProductParametersDefaultsAndTexts)
@@ -261,7 +269,7 @@ TEST_F (SolvarkClap, LatencyFollowsOversampling)
         double value;
     };
     std::uint32_t previous = atDefaults;
-    const auto changesBefore = host->latencyChanges;
+    const int changesBefore = host->latencyChanges;
     int restarts = 0;
     for (const auto step : {Step{"osOffline", 0.0}, Step{"os", 0.0}})
     {
