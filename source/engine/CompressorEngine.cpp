@@ -110,6 +110,36 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, cons
     wetMix.setCurrentAndTargetValue (clampUnit (params.mix));
 }
 
+void CompressorEngine::reset() noexcept
+{
+    if (osIndex < 0)
+        return;
+
+    if (isSwitchPending())
+        applyPendingSwitch();
+    crossFadeCounter = 0;
+    fadeInCounter = fadeOutCounter = 0;
+
+    for (auto* gain : {&driveGain, &makeupGain})
+        gain->setCurrentAndTargetValue (gain->getTargetValue());
+    for (auto* value : {&wetMix, &deltaAmount, &hintEnable})
+        value->setCurrentAndTargetValue (value->getTargetValue());
+
+    current.reset();
+    if (osIndex > 0)
+        for (auto* set : {&mainOversamplers, &sidechainOversamplers})
+            if (auto& os = (*set)[(size_t) osIndex - 1])
+                os->reset();
+
+    for (auto* buffer : {&lookaheadRing, &wetPadRing, &dryDelayRing, &dryCopy, &sidechainCopy, &stageScratch})
+        buffer->clear();
+    std::fill (hints.begin(), hints.end(), 0.0f);
+    lookaheadWrite = wetPadWrite = dryDelayWrite = 0;
+    holdCounter = 0;
+    heldReduction = 0.0f;
+    meter = 0.0f;
+}
+
 int CompressorEngine::oversamplerLatency (int index) const noexcept
 {
     if (index <= 0 || mainOversamplers[(size_t) index - 1] == nullptr)

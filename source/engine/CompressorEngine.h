@@ -40,6 +40,12 @@ public:
         rate it keeps. May throw std::bad_alloc. */
     void prepare (double sampleRate, int maximumBlockSize, const EngineParams& params, bool nonRealtime);
 
+    /** Clears the signal state as prepare does (rings, oversamplers and stage of the index in use,
+        meter; smoothers at their targets) and keeps the settings, index and latency. A pending
+        switch or cross-fade completes at once, so no fade is left over. Allocates nothing, takes
+        no lock: the host may call it on the audio thread between blocks. No-op before prepare. */
+    void reset() noexcept;
+
     /** Called before every block. Afterwards getLatencySamples() holds the latency to report. */
     void setParameters (const EngineParams& params, bool nonRealtime);
 

@@ -96,6 +96,25 @@ void SolvarkProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     gainReductionDb = 0.0f;
 }
 
+void SolvarkProcessor::reset()
+{
+    if (dryRing.getNumSamples() == 0)
+        return;
+
+    updateVoicing (0, true);
+    engine.setParameters (fillEngineParams(), isNonRealtime());
+    engine.reset();
+
+    outputGain.setCurrentAndTargetValue (outputGainTarget());
+    bypassFade.setCurrentAndTargetValue (bypassValue->load() > 0.5f ? 1.0f : 0.0f);
+    dryRing.clear();
+    dryRingWritePos = 0;
+    sidechainCopy.clear();
+
+    gainReductionDb = 0.0f;
+    inputLevelDb = -100.0f;
+}
+
 void SolvarkProcessor::timerCallback()
 {
     const int latency = pendingLatency.exchange (-1);

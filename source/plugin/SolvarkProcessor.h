@@ -26,6 +26,9 @@ public:
     const juce::String getName() const override { return "SOLVARK"; }
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    /** Clears the audio state after a transport jump without re-preparing; keeps the parameters,
+        the Platform and the latency. Allocates nothing: hosts may call it on the audio thread. */
+    void reset() override;
     void memoryWarningReceived() override {}
 
     using juce::AudioProcessor::processBlock;

@@ -479,3 +479,41 @@ TEST_F (SolvarkClap, ProcessingWithAutomationDoesNotAllocate)
     EXPECT_EQ (counter.allocations(), 0u);
 }
 } // namespace
+
+namespace
+{
+TEST_F (SolvarkClap, ResetAfterDrumsLeavesSilenceSilent)
+{
+    ASSERT_TRUE (host->activate (48000.0, 512));
+    const auto* plugin = host->plugin();
+    const auto run = [this] (juce::AudioBuffer<float>& io)
+    {
+        float peak = 0.0f;
+        juce::AudioBuffer<float> sidechain (2, 512);
+        sidechain.clear();
+        for (int start = 0; start < io.getNumSamples(); start += 512)
+        {
+            const auto n = juce::jmin (512, io.getNumSamples() - start);
+            juce::AudioBuffer<float> block (io.getArrayOfWritePointers(), 2, start, n);
+            juce::AudioBuffer<float> key (sidechain.getArrayOfWritePointers(), 2, 0, n);
+            EXPECT_EQ (host->process ({&block, &key}, {&block}), abi::status::continuing);
+            peak = juce::jmax (peak, block.getMagnitude (0, n));
+        }
+        return peak;
+    };
+
+    auto drums = makeDrumLoop (48000.0, 48000, 2);
+    ASSERT_GT (run (drums), 0.1f);
+    plugin->stopProcessing (plugin);
+    {
+        AllocationCounter counter;
+        plugin->reset (plugin);
+        EXPECT_EQ (counter.allocations(), 0u);
+    }
+    ASSERT_TRUE (plugin->startProcessing (plugin));
+
+    juce::AudioBuffer<float> quiet (2, 24000);
+    quiet.clear();
+    EXPECT_EQ (run (quiet), 0.0f) << "no drums left in the delay lines";
+}
+} // namespace
