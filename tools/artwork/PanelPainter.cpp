@@ -280,12 +280,12 @@ namespace
         }
 
         // Specular highlight of the dome.
-        const auto spec = juce::Rectangle<float> (jewel * 0.9f, jewel * 0.55f)
-                              .withCentre (c + juce::Point<float> (-jewel * 0.32f, -jewel * 0.42f));
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (lit ? 0.75f : 0.55f),
-                                                 spec.getCentreX(), spec.getY(), juce::Colours::white.withAlpha (0.0f),
-                                                 spec.getCentreX(), spec.getBottom(), false));
-        g.fillEllipse (spec);
+        const auto glint = juce::Rectangle<float> (jewel * 0.9f, jewel * 0.55f)
+                               .withCentre (c + juce::Point<float> (-jewel * 0.32f, -jewel * 0.42f));
+        g.setGradientFill (juce::ColourGradient (
+            juce::Colours::white.withAlpha (lit ? 0.75f : 0.55f), glint.getCentreX(), glint.getY(),
+            juce::Colours::white.withAlpha (0.0f), glint.getCentreX(), glint.getBottom(), false));
+        g.fillEllipse (glint);
     }
 
     void paintToggle (juce::Graphics& g, juce::Point<float> c, bool on)
