@@ -82,6 +82,18 @@ TEST_F (PlatformTest, OneGestureIsOneUndoStep)
     }
 }
 
+TEST_F (PlatformTest, UndoKeepsTheLastHundredSteps)
+{
+    for (int i = 0; i < 130; ++i)
+        dragParameter (p, "amount", static_cast<float> (i % 10) + 0.5f, 2);
+    EXPECT_EQ (p.undoManager.getUndoDescriptions().size(), 100);
+    int undone = 0;
+    for (; platform.canUndo() && undone < 200; ++undone)
+        platform.undo();
+    EXPECT_EQ (undone, 100);
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 9.5f) << "the value before the 31st drag";
+}
+
 TEST_F (PlatformTest, PresetLoadIsOneUndoStepWithItsName)
 {
     ASSERT_TRUE (platform.loadFactory (1, false));
@@ -276,6 +288,17 @@ TEST_F (PlatformTest, LoadAppliesAtOnceWhenAudioIsStoppedOrBypassed)
         ASSERT_TRUE (platform.loadFactory (4, false));
         EXPECT_EQ (platform.currentName(), factoryName (4));
     }
+}
+
+TEST_F (PlatformTest, WaitingLoadIsReleasedWhenTheHostBypasses)
+{
+    RunningAudio audio (p);
+    ASSERT_TRUE (platform.loadFactory (13, false));
+    ASSERT_EQ (platform.currentName(), "Default");
+    audio.feed (1, true); // the fader does not run in the host's bypass
+    OfflineHost::pumpMessages (20);
+    EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
+    EXPECT_EQ (platform.fader.applied.load(), platform.fader.requested.load());
 }
 
 TEST_F (PlatformTest, OfflineRenderingAppliesAtOnce)

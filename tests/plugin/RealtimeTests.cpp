@@ -104,3 +104,33 @@ TEST (Realtime, AudioPathAllocatesNothing)
     EXPECT_EQ (notifications.count, 0) << "no host notification from the audio thread";
     p.removeListener (&notifications);
 }
+
+TEST (Realtime, SidechainLayoutsAllocateNothing)
+{
+    using juce::AudioChannelSet;
+    for (const auto& [input, sidechain] : {std::pair{AudioChannelSet::mono(), AudioChannelSet::stereo()},
+                                           std::pair{AudioChannelSet::mono(), AudioChannelSet::mono()},
+                                           std::pair{AudioChannelSet::stereo(), AudioChannelSet::stereo()}})
+    {
+        SolvarkProcessor p;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (input);
+        layout.inputBuses.add (sidechain);
+        layout.outputBuses.add (AudioChannelSet::stereo());
+        ASSERT_TRUE (p.setBusesLayout (layout));
+        setParameter (p, "scExt", 1.0f);
+        OfflineHost host (p);
+        host.prepare (48000.0, 256);
+
+        auto block = makeNoise (host.numChannels(), 256);
+        juce::MidiBuffer midi;
+        std::size_t allocations = 0;
+        for (int b = 0; b < 10; ++b)
+        {
+            const AllocationCounter counter;
+            host.processBlock (block, midi);
+            allocations += counter.allocations();
+        }
+        EXPECT_EQ (allocations, 0u) << input.getDescription() << ", sc " << sidechain.getDescription();
+    }
+}
