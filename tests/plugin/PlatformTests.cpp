@@ -94,6 +94,34 @@ TEST_F (PlatformTest, UndoKeepsTheLastHundredSteps)
     EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 9.5f) << "the value before the 31st drag";
 }
 
+TEST_F (PlatformTest, GesturesFromAHostThreadCutNoUndoSteps)
+{
+    std::atomic<bool> stop{false};
+    std::thread host (
+        [&]
+        {
+            auto& delta = parameter (p, "delta");
+            while (!stop.load())
+            {
+                delta.beginChangeGesture();
+                delta.endChangeGesture();
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
+        });
+    for (int i = 1; i <= 40; ++i)
+    {
+        ASSERT_TRUE (platform.loadFactory (i, false));
+        OfflineHost::pumpMessages (2);
+    }
+    stop = true;
+    host.join();
+
+    const auto steps = p.undoManager.getUndoDescriptions();
+    EXPECT_EQ (steps.size(), 40);
+    for (const auto& step : steps)
+        EXPECT_TRUE (step.startsWith ("Preset: ")) << step;
+}
+
 TEST_F (PlatformTest, PresetLoadIsOneUndoStepWithItsName)
 {
     ASSERT_TRUE (platform.loadFactory (1, false));
