@@ -205,7 +205,9 @@ void Platform::setState (const void* data, int sizeInBytes)
     // swapped-in tree carries exactly those values, so no parameter notifies
     // its listeners under the parameter tree's lock. A gesture holds the
     // parameter's listener lock and then flushes the tree under that lock: the
-    // other order could deadlock against a load on a host thread.
+    // other order could deadlock against a load on a host thread. (A value
+    // that another thread moves in the instant between the two still binds
+    // under the lock.)
     for (auto* p : params)
     {
         auto* ranged = asRanged (p);
