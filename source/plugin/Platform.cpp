@@ -97,7 +97,8 @@ void Platform::newUndoTransaction()
 void Platform::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int)
 {
     ++gestureCount;
-    if (!applying)
+    // `applying` belongs to the message thread; elsewhere there is nothing to cut.
+    if (isMessageThread() && !applying)
         newUndoTransaction();
 }
 
@@ -107,7 +108,7 @@ void Platform::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, i
     while (count > 0 && !gestureCount.compare_exchange_weak (count, count - 1))
     {
     }
-    if (!applying)
+    if (isMessageThread() && !applying)
         newUndoTransaction();
 }
 

@@ -1,6 +1,8 @@
 #include "plugin/FactoryPresets.h"
 #include "plugin/Platform.h"
 
+#include <optional>
+
 namespace solvark
 {
 namespace
@@ -48,6 +50,46 @@ namespace
         if (xml == nullptr || xml->getTagName() != "SOLVARK")
             return {};
         return xml;
+    }
+
+    /** The normalised value a load gives a parameter: the tree binds every
+        child with the parameter's "id" in turn (the last one wins, a missing
+        "value" meaning the default), and the first such child's own "value"
+        is applied after that. */
+    float loadedValueOf (const juce::ValueTree& tree, const juce::RangedAudioParameter& parameter)
+    {
+        float bound = parameter.getDefaultValue();
+        std::optional<float> first;
+        bool seen = false;
+        for (const auto& child : tree)
+        {
+            if (child.getProperty (idKey).toString() != parameter.paramID)
+                continue;
+            const auto* value = child.getPropertyPointer (valueKey);
+            if (value != nullptr)
+                bound = parameter.convertTo0to1 (static_cast<float> (*value));
+            else
+                bound = parameter.getDefaultValue();
+            if (!seen && value != nullptr)
+                first = bound;
+            seen = true;
+        }
+        return first.value_or (bound);
+    }
+
+    /** Gives every child bound to the parameter its current value, adding the
+        child when there is none, so that binding the tree changes nothing. */
+    void holdCurrentValue (juce::ValueTree& tree, const juce::String& paramId, float value)
+    {
+        bool found = false;
+        for (auto child : tree)
+            if (child.getProperty (idKey).toString() == paramId)
+            {
+                child.setProperty (valueKey, value, nullptr);
+                found = true;
+            }
+        if (!found)
+            tree.appendChild (juce::ValueTree (paramType, {{idKey, paramId}, {valueKey, value}}), nullptr);
     }
 } // namespace
 
@@ -161,20 +203,24 @@ void Platform::setState (const void* data, int sizeInBytes)
         restoredState = tree.createCopy();
     }
 
-    parameters.replaceState (tree);
-
+    // The parameters take their values before the tree is swapped in, and the
+    // swapped-in tree carries exactly those values, so no parameter notifies
+    // its listeners under the parameter tree's lock. A gesture holds the
+    // parameter's listener lock and then flushes the tree under that lock: the
+    // other order could deadlock against a load on a host thread. (A value
+    // that another thread moves in the instant between the two still binds
+    // under the lock.)
     for (auto* p : params)
     {
         auto* ranged = asRanged (p);
         if (ranged == nullptr)
             continue;
-        const auto child = tree.getChildWithProperty (idKey, ranged->paramID);
-        if (!child.hasProperty (valueKey))
-            continue;
-        const float target = ranged->convertTo0to1 (static_cast<float> (child.getProperty (valueKey)));
-        if (std::abs (target - ranged->getValue()) > 1.0e-6f)
+        if (const auto target = loadedValueOf (tree, *ranged); std::abs (target - ranged->getValue()) > 1.0e-6f)
             ranged->setValueNotifyingHost (target);
+        holdCurrentValue (tree, ranged->paramID, parameters.getRawParameterValue (ranged->paramID)->load());
     }
+
+    parameters.replaceState (tree);
 
     setIdentity ({name, kind, 0}, false);
 

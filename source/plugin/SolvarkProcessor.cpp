@@ -77,7 +77,7 @@ void SolvarkProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     engine.setParameters (params, isNonRealtime());
 
     if (engine.getLatencySamples() != getLatencySamples())
-        setLatencySamples (engine.getLatencySamples());
+        reportLatency (engine.getLatencySamples());
     pendingLatency = -1;
 
     outputGain.reset (sampleRate, 0.02);
@@ -119,7 +119,13 @@ void SolvarkProcessor::timerCallback()
 {
     const int latency = pendingLatency.exchange (-1);
     if (latency >= 0 && latency != getLatencySamples())
-        setLatencySamples (latency); // tells the host with the latency-changed flag
+        reportLatency (latency);
+}
+
+void SolvarkProcessor::reportLatency (int samples)
+{
+    reportedLatency.store (samples, std::memory_order_relaxed);
+    setLatencySamples (samples); // tells the host with the latency-changed flag
 }
 
 juce::AudioProcessorEditor* SolvarkProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }

@@ -67,6 +67,7 @@ public:
 
 private:
     void timerCallback() override;
+    void reportLatency (int samples);
 
     bool keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels, int sidechainChannels) noexcept;
     void prepareChannels (juce::AudioBuffer<float>& buffer) const;
@@ -101,6 +102,9 @@ private:
     int dryRingWritePos = 0;
     juce::AudioBuffer<float> sidechainCopy;
     int rampLength = 1440;
+    /** The latency last reported to the host, for the audio thread's check:
+        the framework's own figure is a plain int the message thread writes. */
+    std::atomic<int> reportedLatency{0};
 
 public:
     std::atomic<int> pendingLatency{-1};

@@ -63,7 +63,7 @@ void SolvarkProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     engine.setParameters (fillEngineParams(), isNonRealtime());
 
     const int latency = engine.getLatencySamples();
-    if (latency != getLatencySamples())
+    if (latency != reportedLatency.load (std::memory_order_relaxed))
         pendingLatency = latency;
 
     float reduction = 0.0f;

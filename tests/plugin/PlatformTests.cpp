@@ -82,6 +82,46 @@ TEST_F (PlatformTest, OneGestureIsOneUndoStep)
     }
 }
 
+TEST_F (PlatformTest, UndoKeepsTheLastHundredSteps)
+{
+    for (int i = 0; i < 130; ++i)
+        dragParameter (p, "amount", static_cast<float> (i % 10) + 0.5f, 2);
+    EXPECT_EQ (p.undoManager.getUndoDescriptions().size(), 100);
+    int undone = 0;
+    for (; platform.canUndo() && undone < 200; ++undone)
+        platform.undo();
+    EXPECT_EQ (undone, 100);
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 9.5f) << "the value before the 31st drag";
+}
+
+TEST_F (PlatformTest, GesturesFromAHostThreadCutNoUndoSteps)
+{
+    std::atomic<bool> stop{false};
+    std::thread host (
+        [&]
+        {
+            auto& delta = parameter (p, "delta");
+            while (!stop.load())
+            {
+                delta.beginChangeGesture();
+                delta.endChangeGesture();
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
+        });
+    for (int i = 1; i <= 40; ++i)
+    {
+        ASSERT_TRUE (platform.loadFactory (i, false));
+        OfflineHost::pumpMessages (2);
+    }
+    stop = true;
+    host.join();
+
+    const auto steps = p.undoManager.getUndoDescriptions();
+    EXPECT_EQ (steps.size(), 40);
+    for (const auto& step : steps)
+        EXPECT_TRUE (step.startsWith ("Preset: ")) << step;
+}
+
 TEST_F (PlatformTest, PresetLoadIsOneUndoStepWithItsName)
 {
     ASSERT_TRUE (platform.loadFactory (1, false));
@@ -276,6 +316,17 @@ TEST_F (PlatformTest, LoadAppliesAtOnceWhenAudioIsStoppedOrBypassed)
         ASSERT_TRUE (platform.loadFactory (4, false));
         EXPECT_EQ (platform.currentName(), factoryName (4));
     }
+}
+
+TEST_F (PlatformTest, WaitingLoadIsReleasedWhenTheHostBypasses)
+{
+    RunningAudio audio (p);
+    ASSERT_TRUE (platform.loadFactory (13, false));
+    ASSERT_EQ (platform.currentName(), "Default");
+    audio.feed (1, true); // the fader does not run in the host's bypass
+    OfflineHost::pumpMessages (20);
+    EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
+    EXPECT_EQ (platform.fader.applied.load(), platform.fader.requested.load());
 }
 
 TEST_F (PlatformTest, OfflineRenderingAppliesAtOnce)

@@ -1,4 +1,5 @@
 #include "PluginTestHelpers.h"
+#include "services/Jobs.h"
 
 using namespace solvark::testing;
 using juce::AudioChannelSet;
@@ -80,6 +81,26 @@ TEST (Processor, FixedAnswersToTheHost)
 
     const std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
     EXPECT_NE (editor, nullptr);
+}
+
+TEST (Processor, OnlyTheLastInstanceStopsTheJobThreads)
+{
+    const int before = tavu::online::instanceCount.load();
+    auto first = std::make_unique<SolvarkProcessor>();
+    auto second = std::make_unique<SolvarkProcessor>();
+    EXPECT_EQ (tavu::online::instanceCount.load(), before + 2);
+    ASSERT_TRUE (tavu::online::runJob (0,
+                                       []
+                                       {
+                                           while (!juce::Thread::currentThreadShouldExit())
+                                               juce::Thread::sleep (1);
+                                       }));
+
+    first.reset();
+    EXPECT_TRUE (tavu::online::isJobRunning (0));
+    second.reset();
+    EXPECT_FALSE (tavu::online::isJobRunning (0));
+    EXPECT_EQ (tavu::online::instanceCount.load(), before);
 }
 
 TEST (Processor, RampLengthFollowsTheSampleRate)
@@ -169,6 +190,46 @@ TEST (Processor, BypassSwitchReachesTheDelayedInputAfterTwentyMilliseconds)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 960 + delay; i < output.getNumSamples(); ++i)
             ASSERT_EQ (output.getSample (ch, i), input.getSample (ch, i - delay)) << ch << " " << i;
+}
+
+TEST (Processor, BypassSwitchOffFadesBackAlongTheRaisedCosine)
+{
+    // The engine runs on under the bypass, so a twin that never bypasses
+    // gives the processed signal sample for sample.
+    const auto input = makeNoise (2, 24000, 0.3f, 3);
+    SolvarkProcessor twin;
+    OfflineHost twinHost (twin);
+    twinHost.prepare (48000.0, 480);
+    auto processed = input;
+    twinHost.process (processed);
+
+    SolvarkProcessor p;
+    OfflineHost host (p);
+    host.prepare (48000.0, 480);
+    const int delay = p.getLatencySamples();
+    constexpr int switchOn = 4800, switchOff = 14400, fade = 960;
+    auto output = input;
+    juce::MidiBuffer midi;
+    for (int start = 0; start < output.getNumSamples(); start += 480)
+    {
+        if (start == switchOn || start == switchOff)
+            setParameter (p, "bypass", start == switchOn ? 1.0f : 0.0f);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 480);
+        host.processBlock (block, midi);
+    }
+
+    for (int j = 0; j < output.getNumSamples() - switchOff; ++j)
+    {
+        const int i = switchOff + j;
+        const float b = juce::jmax (0.0f, 1.0f - static_cast<float> (j + 1) / static_cast<float> (fade));
+        const float d = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * b);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float x = processed.getSample (ch, i);
+            ASSERT_NEAR (output.getSample (ch, i), x + (input.getSample (ch, i - delay) - x) * d, 1.0e-5f)
+                << ch << " " << j;
+        }
+    }
 }
 
 TEST (Processor, OutputGainSettlesAndAppliesAtOnceAfterPrepare)
@@ -386,13 +447,25 @@ TEST (Processor, SidechainSurvivesAMonoInputOnAStereoOutput)
 
 TEST (Processor, EmptyBlockKeepsTheRingAndReadsSilence)
 {
+    // With the bypass on, any shift of the ring position would break the delayed copy.
     SolvarkProcessor p;
+    setParameter (p, "bypass", 1.0f);
     OfflineHost host (p);
     host.prepare (48000.0, 256);
-    juce::AudioBuffer<float> empty (2, 0);
+    const int delay = p.getLatencySamples();
+
+    const auto input = makeNoise (2, 256 * 12);
+    auto output = input;
     juce::MidiBuffer midi;
-    host.processBlock (empty, midi);
-    EXPECT_EQ (p.inputLevelDb.load(), -100.0f);
+    for (int start = 0; start < output.getNumSamples(); start += 256)
+    {
+        juce::AudioBuffer<float> empty (2, 0);
+        host.processBlock (empty, midi);
+        EXPECT_EQ (p.inputLevelDb.load(), -100.0f);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, 256);
+        host.processBlock (block, midi);
+    }
+    expectDelayedCopy (input, output, delay, 0);
 }
 
 TEST (Processor, ProcessingBeforePreparePassesTheInput)

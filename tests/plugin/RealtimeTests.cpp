@@ -1,6 +1,8 @@
 #include "PluginTestHelpers.h"
 #include "support/AllocationCounter.h"
 
+#include <thread>
+
 using namespace solvark::testing;
 
 namespace
@@ -103,4 +105,103 @@ TEST (Realtime, AudioPathAllocatesNothing)
     EXPECT_EQ (host.allocations, 0u);
     EXPECT_EQ (notifications.count, 0) << "no host notification from the audio thread";
     p.removeListener (&notifications);
+}
+
+TEST (Realtime, SidechainLayoutsAllocateNothing)
+{
+    using juce::AudioChannelSet;
+    for (const auto& [input, sidechain] : {std::pair{AudioChannelSet::mono(), AudioChannelSet::stereo()},
+                                           std::pair{AudioChannelSet::mono(), AudioChannelSet::mono()},
+                                           std::pair{AudioChannelSet::stereo(), AudioChannelSet::stereo()}})
+    {
+        SolvarkProcessor p;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (input);
+        layout.inputBuses.add (sidechain);
+        layout.outputBuses.add (AudioChannelSet::stereo());
+        ASSERT_TRUE (p.setBusesLayout (layout));
+        setParameter (p, "scExt", 1.0f);
+        OfflineHost host (p);
+        host.prepare (48000.0, 256);
+
+        auto block = makeNoise (host.numChannels(), 256);
+        juce::MidiBuffer midi;
+        std::size_t allocations = 0;
+        for (int b = 0; b < 10; ++b)
+        {
+            const AllocationCounter counter;
+            host.processBlock (block, midi);
+            allocations += counter.allocations();
+        }
+        EXPECT_EQ (allocations, 0u) << input.getDescription() << ", sc " << sidechain.getDescription();
+    }
+}
+
+/** Audio on a thread of its own while the message thread loads presets,
+    switches slots, undoes, changes the latency and saves and restores the
+    state (also from a host thread). Under a thread checker this shows any
+    value the two threads share without an atomic or a lock. */
+TEST (Realtime, AudioThreadAlongsideMessageThreadWork)
+{
+    SolvarkProcessor p;
+    setParameter (p, "osOffline", 0.0f); // so that "os" moves the latency
+    p.setRateAndBufferSizeDetails (48000.0, 256);
+    p.prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> stop{false};
+    std::atomic<bool> finite{true};
+    std::thread audio (
+        [&]
+        {
+            const auto source = makeNoise (2, 256);
+            juce::MidiBuffer midi;
+            for (int n = 0; !stop.load(); ++n)
+            {
+                auto block = source;
+                midi.clear();
+                midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, n % 128), 0);
+                if (n % 50 < 5)
+                    p.processBlockBypassed (block, midi);
+                else
+                    p.processBlock (block, midi);
+                if (n % 97 == 0)
+                    p.setCurrentProgram (n % 56);
+                if (!allFinite (block))
+                    finite = false;
+                std::this_thread::sleep_for (std::chrono::microseconds (500));
+            }
+        });
+
+    p.platform.midiLearn.learn ("mix");
+    juce::MemoryBlock saved;
+    p.getStateInformation (saved);
+    for (int i = 0; i < 24; ++i)
+    {
+        p.platform.loadFactory (i % 56, true);
+        p.platform.selectSlot (i % 2);
+        p.platform.step (1);
+        dragParameter (p, "amount", static_cast<float> (i % 10), 3);
+        p.platform.undo();
+        p.platform.redo();
+        p.platform.copySlotToOther();
+        setParameter (p, "os", static_cast<float> (i % 3));
+        OfflineHost::pumpMessages (20);
+        if (i % 5 == 0)
+            p.getStateInformation (saved);
+        if (i % 6 == 0)
+            p.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+        if (i % 7 == 0)
+        {
+            std::thread host ([&] { p.setStateInformation (saved.getData(), static_cast<int> (saved.getSize())); });
+            host.join();
+        }
+    }
+    stop = true;
+    audio.join();
+    OfflineHost::pumpMessages (100);
+
+    EXPECT_TRUE (finite.load());
+    EXPECT_EQ (p.pendingLatency.load(), -1);
+    for (auto* param : p.getParameters())
+        EXPECT_TRUE (std::isfinite (param->getValue()));
 }

@@ -220,6 +220,47 @@ TEST (State, LoadingDropsAWaitingPresetSwitchAndTheSlots)
     EXPECT_GT (block.getMagnitude (0, block.getNumSamples()), 0.0f) << "the fade returns";
 }
 
+TEST (State, ParametersTakeTheLoadedValuesBeforeTheTreeIsReplaced)
+{
+    // A gesture on the message thread holds the parameter's listener lock and
+    // then flushes the tree under the tree's lock. A load that notified a
+    // parameter from inside the tree's replacement would take the two locks
+    // the other way round and could deadlock against it on a host thread.
+    struct Notifications : juce::AudioProcessorParameter::Listener
+    {
+        explicit Notifications (SolvarkProcessor& owner) : processor (owner), before (owner.parameters.state) {}
+        void parameterValueChanged (int, float) override
+        {
+            ++count;
+            if (processor.parameters.state != before)
+                ++afterReplacement;
+        }
+        void parameterGestureChanged (int, bool) override {}
+        SolvarkProcessor& processor;
+        juce::ValueTree before;
+        int count = 0, afterReplacement = 0;
+    };
+
+    SolvarkProcessor source;
+    setNonDefaults (source);
+    const auto state = stateOf (source);
+
+    SolvarkProcessor p;
+    Notifications notifications (p);
+    for (auto* param : p.getParameters())
+        param->addListener (&notifications);
+    loadState (p, state);
+    for (auto* param : p.getParameters())
+        param->removeListener (&notifications);
+
+    EXPECT_GT (notifications.count, 0);
+    EXPECT_EQ (notifications.afterReplacement, 0);
+    for (const auto& [id, value] : nonDefaults)
+        EXPECT_FLOAT_EQ (parameterValue (p, id), value) << id;
+    EXPECT_FALSE (p.platform.canUndo());
+    EXPECT_EQ (stateOf (p), state);
+}
+
 TEST (State, LoadsFromAHostThread)
 {
     SolvarkProcessor source;
