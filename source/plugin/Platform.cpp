@@ -5,6 +5,7 @@
 #include "plugin/PresetLists.h"
 #include "plugin/PresetParameters.h"
 #include "plugin/UserPresetLibrary.h"
+#include "services/Settings.h"
 
 namespace solvark
 {
@@ -208,7 +209,8 @@ std::optional<Platform::Target> Platform::findStep (int direction) const
     };
     std::vector<Entry> list;
 
-    const auto hidden = showHiddenPresets() ? juce::StringArray() : readSettingsList ("hiddenPresets");
+    const auto hidden =
+        showHiddenPresets() ? juce::StringArray() : readSettingsList (tavu::settings::keys::hiddenPresets);
     const auto& table = factoryPresets();
     for (size_t i = 0; i < table.size(); ++i)
         if (!hidden.contains (table[i].name))
@@ -220,11 +222,12 @@ std::optional<Platform::Target> Platform::findStep (int direction) const
     if (count == 0 || direction == 0)
         return std::nullopt;
 
+    // A file preset is never in the list, even when it shares a listed name,
+    // so stepping from it starts at the first or last entry.
     const auto id = identity();
-    const auto wantedKind = id.kind == PresetKind::user ? PresetKind::user : PresetKind::factory;
     int current = -1;
     for (int i = 0; i < count; ++i)
-        if (list[static_cast<size_t> (i)].kind == wantedKind && list[static_cast<size_t> (i)].name == id.name)
+        if (list[static_cast<size_t> (i)].kind == id.kind && list[static_cast<size_t> (i)].name == id.name)
             current = i;
     if (current < 0)
         current = direction > 0 ? -1 : 0;

@@ -236,6 +236,27 @@ TEST_F (PlatformTest, SteppingWrapsFromTheLastUserPresetToTheFirstFactoryPreset)
     EXPECT_EQ (platform.currentKind(), PresetKind::user);
 }
 
+TEST_F (PlatformTest, SteppingFromAFilePresetStartsAtTheEnds)
+{
+    // A preset file from elsewhere that shares a factory preset's name is
+    // still not in the list.
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile (factoryName (5) + ".solvark");
+    ASSERT_TRUE (platform.savePresetFile (file));
+
+    for (const auto& [direction, expected] : {std::pair{1, factoryName (0)}, std::pair{-1, factoryName (55)}})
+    {
+        ASSERT_TRUE (platform.loadPresetFile (file));
+        ASSERT_EQ (platform.currentKind(), PresetKind::file);
+        ASSERT_EQ (platform.currentName(), factoryName (5));
+        platform.step (direction);
+        EXPECT_EQ (platform.currentName(), expected) << "direction " << direction;
+        EXPECT_EQ (platform.currentKind(), PresetKind::factory);
+    }
+    folder.deleteRecursively();
+}
+
 TEST_F (PlatformTest, UserPresetOperationsKeepIdentityAndSlots)
 {
     setParameter (p, "amount", 5.0f);
