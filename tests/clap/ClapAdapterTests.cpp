@@ -4,6 +4,7 @@
 #include "clap/ClapParameterMap.h"
 #include "support/AllocationCounter.h"
 #include "support/OfflineHost.h"
+#include "support/StubProcessor.h"
 
 #include <cmath>
 #include <cstring>
@@ -734,7 +735,7 @@ TEST (ClapAdapterRunLoop, MovesToAnotherInstancesHostWhenItsHostGoesAway)
 namespace
 {
 /** Just enough of a processor to hold parameters. */
-class ParameterHolder final : public juce::AudioProcessor
+class ParameterHolder final : public solvark::testing::StubProcessor
 {
 public:
     explicit ParameterHolder (const juce::StringArray& ids)
@@ -743,22 +744,6 @@ public:
             addParameter (
                 new juce::AudioParameterFloat (juce::ParameterID{parameterId, 1}, parameterId, 0.0f, 1.0f, 0.5f));
     }
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 TEST (ClapParameterIds, CollidingHashesTakeTheNextFreeIdInParameterOrder)

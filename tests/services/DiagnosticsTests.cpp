@@ -1,42 +1,29 @@
 #include "services/Diagnostics.h"
 #include "services/Log.h"
 #include "services/Settings.h"
+#include "support/StubProcessor.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 /** A bare processor: stereo in and out and an optional sidechain input. */
-class BareProcessor : public juce::AudioProcessor
+class BareProcessor : public solvark::testing::StubProcessor
 {
 public:
     explicit BareProcessor (bool withSidechain)
-        : juce::AudioProcessor (withSidechain ? BusesProperties()
-                                                    .withInput ("Input", juce::AudioChannelSet::stereo())
-                                                    .withOutput ("Output", juce::AudioChannelSet::stereo())
-                                                    .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
-                                              : BusesProperties()
-                                                    .withInput ("Input", juce::AudioChannelSet::stereo())
-                                                    .withOutput ("Output", juce::AudioChannelSet::stereo()))
+        : StubProcessor (withSidechain ? BusesProperties()
+                                             .withInput ("Input", juce::AudioChannelSet::stereo())
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo())
+                                             .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
+                                       : BusesProperties()
+                                             .withInput ("Input", juce::AudioChannelSet::stereo())
+                                             .withOutput ("Output", juce::AudioChannelSet::stereo()))
     {
     }
 
     const juce::String getName() const override { return "Bare"; }
     void prepareToPlay (double rate, int block) override { setRateAndBufferSizeDetails (rate, block); }
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 TEST (Diagnostics, UnpreparedProcessorInTheUndefinedWrapperIsClap)
