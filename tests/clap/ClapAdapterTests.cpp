@@ -582,26 +582,16 @@ TEST_F (ClapAdapter, ProcessDoesNotAllocate)
     events.addParam (id ("gain"), 2.0, 10);
     events.addParam (id ("mode"), 0.0, 300);
     events.addMidi (0xb0, 1, 30, 20);
-    std::vector<abi::AudioBuffer> inPorts{
-        {const_cast<float**> (in.getArrayOfWritePointers()), nullptr, 2, 0, 0},
-        {const_cast<float**> (sidechain.getArrayOfWritePointers()), nullptr, 2, 0, 0}};
-    std::vector<abi::AudioBuffer> outPorts{{const_cast<float**> (out.getArrayOfWritePointers()), nullptr, 2, 0, 0}};
     ClapOutputCapture capture;
     capture.events.reserve (64);
-    abi::Process p{};
-    p.steadyTime = 0;
-    p.framesCount = 512;
-    p.audioInputs = inPorts.data();
-    p.audioOutputs = outPorts.data();
-    p.audioInputsCount = 2;
-    p.audioOutputsCount = 1;
-    p.inEvents = events.input();
-    p.outEvents = capture.output();
-    host->plugin()->process (host->plugin(), &p); // warm up
+    ClapProcessCall call ({&in, &sidechain}, {&out}, events, capture);
+    call.process.steadyTime = 0;
+    auto* p = &call.process;
+    host->plugin()->process (host->plugin(), p); // warm up
 
     AllocationCounter counter;
     for (int i = 0; i < 8; ++i)
-        host->plugin()->process (host->plugin(), &p);
+        host->plugin()->process (host->plugin(), p);
     EXPECT_EQ (counter.allocations(), 0u);
 }
 

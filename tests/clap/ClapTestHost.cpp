@@ -258,38 +258,42 @@ void ClapTestHost::deactivate()
     instance->deactivate (instance);
 }
 
+ClapProcessCall::ClapProcessCall (std::vector<juce::AudioBuffer<float>*> inputs,
+                                  std::vector<juce::AudioBuffer<float>*> outputs, const ClapEventList& events,
+                                  ClapOutputCapture& capture, const abi::TransportEvent* transport)
+{
+    std::uint32_t frames = 0;
+    const auto port = [&frames] (juce::AudioBuffer<float>* b)
+    {
+        frames = (std::uint32_t) b->getNumSamples();
+        return abi::AudioBuffer{const_cast<float**> (b->getArrayOfWritePointers()), nullptr,
+                                (std::uint32_t) b->getNumChannels(), 0, 0};
+    };
+    for (auto* b : inputs)
+        in.push_back (port (b));
+    for (auto* b : outputs)
+        out.push_back (port (b));
+
+    process.steadyTime = -1;
+    process.framesCount = frames;
+    process.transport = transport;
+    process.audioInputs = in.data();
+    process.audioOutputs = out.data();
+    process.audioInputsCount = (std::uint32_t) in.size();
+    process.audioOutputsCount = (std::uint32_t) out.size();
+    process.inEvents = events.input();
+    process.outEvents = capture.output();
+}
+
 abi::ProcessStatus ClapTestHost::process (std::vector<juce::AudioBuffer<float>*> inputs,
                                           std::vector<juce::AudioBuffer<float>*> outputs, const ClapEventList* events,
                                           ClapOutputCapture* capture, const abi::TransportEvent* transport)
 {
-    std::vector<abi::AudioBuffer> in, out;
-    std::uint32_t frames = 0;
-    for (auto* b : inputs)
-    {
-        in.push_back (
-            {const_cast<float**> (b->getArrayOfWritePointers()), nullptr, (std::uint32_t) b->getNumChannels(), 0, 0});
-        frames = (std::uint32_t) b->getNumSamples();
-    }
-    for (auto* b : outputs)
-    {
-        out.push_back (
-            {const_cast<float**> (b->getArrayOfWritePointers()), nullptr, (std::uint32_t) b->getNumChannels(), 0, 0});
-        frames = (std::uint32_t) b->getNumSamples();
-    }
-
     static const ClapEventList empty;
     ClapOutputCapture ignored;
-    abi::Process p{};
-    p.steadyTime = -1;
-    p.framesCount = frames;
-    p.transport = transport;
-    p.audioInputs = in.data();
-    p.audioOutputs = out.data();
-    p.audioInputsCount = (std::uint32_t) in.size();
-    p.audioOutputsCount = (std::uint32_t) out.size();
-    p.inEvents = (events != nullptr ? events : &empty)->input();
-    p.outEvents = (capture != nullptr ? capture : &ignored)->output();
-    return instance->process (instance, &p);
+    const ClapProcessCall call (std::move (inputs), std::move (outputs), events != nullptr ? *events : empty,
+                                capture != nullptr ? *capture : ignored, transport);
+    return instance->process (instance, &call.process);
 }
 
 void ClapTestHost::pump (int milliseconds)

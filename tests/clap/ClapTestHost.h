@@ -48,6 +48,18 @@ private:
     abi::OutputEvents list{};
 };
 
+/** One process call whose port lists are built up front, so that running it
+    again and again allocates nothing on the host's side. */
+struct ClapProcessCall
+{
+    ClapProcessCall (std::vector<juce::AudioBuffer<float>*> inputs, std::vector<juce::AudioBuffer<float>*> outputs,
+                     const ClapEventList& events, ClapOutputCapture& capture,
+                     const abi::TransportEvent* transport = nullptr);
+
+    std::vector<abi::AudioBuffer> in, out;
+    abi::Process process{};
+};
+
 /** A CLAP host for tests: loads a module (a file, or an entry in this process),
     creates one plug-in with a fake host that offers the extensions a plug-in may use,
     records what the plug-in asks of it, and runs the plug-in's main-thread work

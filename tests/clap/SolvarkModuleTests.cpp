@@ -455,27 +455,17 @@ TEST_F (SolvarkClap, ProcessingWithAutomationDoesNotAllocate)
     events.addParam (solvark::clap::ClapParameterMap::hashId ("amount"), 6.0, 100);
     events.addParam (solvark::clap::ClapParameterMap::hashId ("mix"), 70.0, 300);
     events.addMidi (0xb0, 1, 64, 200);
-    std::vector<abi::AudioBuffer> inPorts{
-        {const_cast<float**> (io.getArrayOfWritePointers()), nullptr, 2, 0, 0},
-        {const_cast<float**> (sidechain.getArrayOfWritePointers()), nullptr, 2, 0, 0}};
-    std::vector<abi::AudioBuffer> outPorts{{const_cast<float**> (io.getArrayOfWritePointers()), nullptr, 2, 0, 0}};
     ClapOutputCapture capture;
     capture.events.reserve (64);
-    abi::Process p{};
-    p.steadyTime = 0;
-    p.framesCount = 512;
-    p.audioInputs = inPorts.data();
-    p.audioOutputs = outPorts.data();
-    p.audioInputsCount = 2;
-    p.audioOutputsCount = 1;
-    p.inEvents = events.input();
-    p.outEvents = capture.output();
+    ClapProcessCall call ({&io, &sidechain}, {&io}, events, capture);
+    call.process.steadyTime = 0;
+    auto* p = &call.process;
     for (int i = 0; i < 4; ++i)
-        host->plugin()->process (host->plugin(), &p); // warm up
+        host->plugin()->process (host->plugin(), p); // warm up
 
     AllocationCounter counter;
     for (int i = 0; i < 16; ++i)
-        host->plugin()->process (host->plugin(), &p);
+        host->plugin()->process (host->plugin(), p);
     EXPECT_EQ (counter.allocations(), 0u);
 }
 } // namespace
