@@ -289,13 +289,29 @@ void ClapPluginInstance::onMainThread()
 
     if (pendingLatency.exchange (false))
         reportLatencyChange();
-    if (pendingDirty.exchange (false) && hostExt.state != nullptr && hostExt.state->markDirty != nullptr)
+    if (pendingDirty.exchange (false))
+        markHostDirty();
+    if (const auto flags = pendingRescanFlags.exchange (0); flags != 0)
+        rescanHostParams (flags);
+    if (pendingFlush.exchange (false))
+        requestHostFlush();
+}
+
+void ClapPluginInstance::markHostDirty()
+{
+    if (hostExt.state != nullptr && hostExt.state->markDirty != nullptr)
         hostExt.state->markDirty (&host);
-    if (const auto flags = pendingRescanFlags.exchange (0);
-        flags != 0 && hostExt.params != nullptr && hostExt.params->rescan != nullptr)
+}
+
+void ClapPluginInstance::rescanHostParams (std::uint32_t flags)
+{
+    if (hostExt.params != nullptr && hostExt.params->rescan != nullptr)
         hostExt.params->rescan (&host, flags);
-    if (pendingFlush.exchange (false) && !processing && hostExt.params != nullptr &&
-        hostExt.params->requestFlush != nullptr)
+}
+
+void ClapPluginInstance::requestHostFlush()
+{
+    if (!processing && hostExt.params != nullptr && hostExt.params->requestFlush != nullptr)
         hostExt.params->requestFlush (&host);
 }
 
@@ -335,10 +351,9 @@ void ClapPluginInstance::queueParameterEvent (int parameterIndex, ClapOutgoingEv
     outgoing.push (item);
     if (isMainThread())
     {
-        if (kind == ClapOutgoingEvents::Kind::value && hostExt.state != nullptr && hostExt.state->markDirty != nullptr)
-            hostExt.state->markDirty (&host);
-        if (!processing && hostExt.params != nullptr && hostExt.params->requestFlush != nullptr)
-            hostExt.params->requestFlush (&host);
+        if (kind == ClapOutgoingEvents::Kind::value)
+            markHostDirty();
+        requestHostFlush();
         return;
     }
     pendingDirty = true;

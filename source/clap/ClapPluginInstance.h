@@ -134,6 +134,10 @@ private:
     void beginDispatch (const abi::OutputEvents* out) noexcept;
     void endDispatch() noexcept;
     void reportLatencyChange();
+    // Main thread: host notifications, each skipped when the host lacks it.
+    void markHostDirty();
+    void rescanHostParams (std::uint32_t flags);
+    void requestHostFlush(); // only while not processing: process() drains the queue itself
     void queueParameterEvent (int parameterIndex, ClapOutgoingEvents::Kind kind, float normalised);
 
     // juce::AudioProcessorListener

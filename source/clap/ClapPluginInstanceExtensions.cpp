@@ -141,8 +141,8 @@ bool ClapPluginInstance::loadState (const abi::InputStream* stream)
     bool changed = false;
     for (int i = 0; i < all.size(); ++i)
         changed = changed || !juce::exactlyEqual (all[i]->getValue(), before[(std::size_t) i]);
-    if (changed && hostExt.params != nullptr && hostExt.params->rescan != nullptr)
-        hostExt.params->rescan (&host, abi::paramRescan::values);
+    if (changed)
+        rescanHostParams (abi::paramRescan::values);
     return true;
 }
 
