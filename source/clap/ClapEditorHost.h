@@ -51,6 +51,7 @@ private:
 
     double pixelsPerUnit() const; // physical pixels per editor unit
     juce::Rectangle<int> logicalFor (std::uint32_t width, std::uint32_t height) const;
+    void physicalFor (juce::Rectangle<int> logical, std::uint32_t& width, std::uint32_t& height) const;
     void fitHolder();
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 };
