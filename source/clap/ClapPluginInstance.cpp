@@ -229,8 +229,10 @@ void ClapPluginInstance::renderSlice (std::uint32_t start, std::uint32_t end)
 
 abi::ProcessStatus ClapPluginInstance::process (const abi::Process& p)
 {
-    if (!active || p.framesCount == 0 || p.framesCount > maxSupportedFrames)
-        return p.framesCount == 0 && active ? abi::status::continuing : abi::status::error;
+    if (!active || p.framesCount > maxSupportedFrames)
+        return abi::status::error;
+    if (p.framesCount == 0)
+        return abi::status::continuing;
 
     juce::ScopedNoDenormals noDenormals;
     if (!audio->copyIn (p))
