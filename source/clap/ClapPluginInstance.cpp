@@ -160,6 +160,16 @@ void ClapPluginInstance::reset()
 }
 
 //==============================================================================
+std::uint32_t ClapPluginInstance::eventCount (const abi::InputEvents* events) noexcept
+{
+    return events != nullptr && events->size != nullptr && events->get != nullptr ? events->size (events) : 0u;
+}
+
+bool ClapPluginInstance::isParamValue (const abi::EventHeader& h) noexcept
+{
+    return h.spaceId == abi::coreEventSpace && h.type == abi::event::paramValue;
+}
+
 void ClapPluginInstance::applyEvent (const abi::EventHeader& h, std::uint32_t sliceStart, std::uint32_t eventTime)
 {
     if (h.spaceId != abi::coreEventSpace)
@@ -243,9 +253,7 @@ abi::ProcessStatus ClapPluginInstance::process (const abi::Process& p)
 
     std::uint32_t pos = 0;
     const auto frames = p.framesCount;
-    const auto count = p.inEvents != nullptr && p.inEvents->size != nullptr && p.inEvents->get != nullptr
-                           ? p.inEvents->size (p.inEvents)
-                           : 0u;
+    const auto count = eventCount (p.inEvents);
     for (std::uint32_t i = 0; i < count; ++i)
     {
         const auto* h = p.inEvents->get (p.inEvents, i);
@@ -253,7 +261,7 @@ abi::ProcessStatus ClapPluginInstance::process (const abi::Process& p)
             continue;
         const auto time = juce::jlimit (pos, frames - 1, h->time);
         // Parameter changes take effect at their sample: render up to it first.
-        if (h->spaceId == abi::coreEventSpace && h->type == abi::event::paramValue && time > pos)
+        if (isParamValue (*h) && time > pos)
         {
             renderSlice (pos, time);
             pos = time;

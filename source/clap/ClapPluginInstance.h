@@ -129,6 +129,9 @@ private:
 
     bool isMainThread() const;
     void requestMainThreadCallback();
+    /** Events in the host's list; a list without its functions counts as empty. */
+    static std::uint32_t eventCount (const abi::InputEvents* events) noexcept;
+    static bool isParamValue (const abi::EventHeader& header) noexcept;
     void applyEvent (const abi::EventHeader& header, std::uint32_t sliceStart, std::uint32_t eventTime);
     void renderSlice (std::uint32_t start, std::uint32_t end);
     void beginDispatch (const abi::OutputEvents* out) noexcept;

@@ -99,14 +99,10 @@ void ClapPluginInstance::paramFlush (const abi::InputEvents* in, const abi::Outp
     if (params == nullptr)
         return;
     beginDispatch (out);
-    if (in != nullptr && in->size != nullptr && in->get != nullptr)
-    {
-        const auto count = in->size (in);
-        for (std::uint32_t i = 0; i < count; ++i)
-            if (const auto* h = in->get (in, i);
-                h != nullptr && h->spaceId == abi::coreEventSpace && h->type == abi::event::paramValue)
-                applyEvent (*h, 0, 0);
-    }
+    const auto count = eventCount (in);
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (const auto* h = in->get (in, i); h != nullptr && isParamValue (*h))
+            applyEvent (*h, 0, 0);
     endDispatch();
 }
 
