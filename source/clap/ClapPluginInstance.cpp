@@ -200,10 +200,9 @@ void ClapPluginInstance::applyEvent (const abi::EventHeader& h, std::uint32_t sl
                 return;
             const auto& e = reinterpret_cast<const abi::MidiEvent&> (h);
             const auto status = e.data[0];
-            if (status < 0x80 || status >= 0xf0 || midi.data.size() + 16 > midiCapacityBytes)
+            if (status < 0x80 || status >= 0xf0)
                 return;
-            const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (status);
-            midi.addEvent (e.data, length, (int) (eventTime - sliceStart));
+            addMidi (e.data, juce::MidiMessage::getMessageLengthFromFirstByte (status), eventTime - sliceStart);
             return;
         }
         case abi::event::noteOn:
@@ -212,18 +211,24 @@ void ClapPluginInstance::applyEvent (const abi::EventHeader& h, std::uint32_t sl
             if (h.size < sizeof (abi::NoteEvent) || !processor->acceptsMidi())
                 return;
             const auto& e = reinterpret_cast<const abi::NoteEvent&> (h);
-            if (e.channel < 0 || e.channel > 15 || e.key < 0 || e.key > 127 ||
-                midi.data.size() + 16 > midiCapacityBytes)
+            if (e.channel < 0 || e.channel > 15 || e.key < 0 || e.key > 127)
                 return;
             const auto velocity = (std::uint8_t) juce::jlimit (0, 127, (int) std::lround (e.velocity * 127.0));
             const std::uint8_t bytes[]{(std::uint8_t) ((h.type == abi::event::noteOn ? 0x90 : 0x80) | e.channel),
                                        (std::uint8_t) e.key, velocity};
-            midi.addEvent (bytes, 3, (int) (eventTime - sliceStart));
+            addMidi (bytes, 3, eventTime - sliceStart);
             return;
         }
         default:
             return; // other event types and namespaces: not ours
     }
+}
+
+void ClapPluginInstance::addMidi (const std::uint8_t* bytes, int length, std::uint32_t sample)
+{
+    if (midi.data.size() + 16 > midiCapacityBytes)
+        return;
+    midi.addEvent (bytes, length, (int) sample);
 }
 
 void ClapPluginInstance::renderSlice (std::uint32_t start, std::uint32_t end)
