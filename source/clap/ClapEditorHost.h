@@ -26,8 +26,6 @@ public:
 
     bool create();
     void destroy();
-    bool exists() const noexcept { return editor != nullptr; }
-    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
 
     bool setScale (double scale);
     bool getSize (std::uint32_t& width, std::uint32_t& height) const;
