@@ -160,10 +160,10 @@ void ClapAudioBridge::prepare (int maximumFrames)
     for (const auto isInput : {true, false})
     {
         auto& map = isInput ? inputs : outputs;
-        map.perBus.assign ((std::size_t) processor.getBusCount (isInput), {});
+        map.assign ((std::size_t) processor.getBusCount (isInput), {});
         for (int b = 0; b < processor.getBusCount (isInput); ++b)
             for (int ch = 0; ch < processor.getChannelCountOfBus (isInput, b); ++ch)
-                map.perBus[(std::size_t) b].push_back (processor.getChannelIndexInProcessBlockBuffer (isInput, b, ch));
+                map[(std::size_t) b].push_back (processor.getChannelIndexInProcessBlockBuffer (isInput, b, ch));
     }
 }
 
@@ -174,12 +174,12 @@ bool ClapAudioBridge::copyIn (const abi::Process& process) noexcept
         return false;
 
     owned.clear (0, frames);
-    for (std::size_t b = 0; b < inputs.perBus.size(); ++b)
+    for (std::size_t b = 0; b < inputs.size(); ++b)
     {
         if (b >= process.audioInputsCount || process.audioInputs == nullptr)
             break;
         const auto& port = process.audioInputs[b];
-        const auto& channels = inputs.perBus[b];
+        const auto& channels = inputs[b];
         for (std::size_t ch = 0; ch < channels.size(); ++ch)
         {
             // A mono host buffer feeds every channel of a wider bus.
@@ -203,7 +203,7 @@ void ClapAudioBridge::copyOut (const abi::Process& process) noexcept
         port.constantMask = 0;
         if (port.data32 == nullptr)
             continue;
-        const auto* channels = b < outputs.perBus.size() ? &outputs.perBus[b] : nullptr;
+        const auto* channels = b < outputs.size() ? &outputs[b] : nullptr;
         for (std::uint32_t ch = 0; ch < port.channelCount; ++ch)
         {
             auto* dest = port.data32[ch];
