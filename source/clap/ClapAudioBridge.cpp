@@ -1,5 +1,7 @@
 #include "clap/ClapAudioBridge.h"
 
+#include "clap/ClapText.h"
+
 #include <cstring>
 
 namespace solvark::clap
@@ -21,12 +23,6 @@ namespace
     {
         return channels == 1 ? abi::portMono : channels == 2 ? abi::portStereo : nullptr;
     }
-
-    void copyName (const juce::String& name, char* out) noexcept
-    {
-        std::memset (out, 0, abi::nameSize);
-        name.copyToUTF8 (out, abi::nameSize);
-    }
 } // namespace
 
 ClapAudioBridge::ClapAudioBridge (juce::AudioProcessor& p) : processor (p) { findMainConfigs(); }
@@ -44,7 +40,7 @@ bool ClapAudioBridge::portInfo (std::uint32_t index, bool isInput, abi::AudioPor
 
     std::memset (&info, 0, sizeof (info));
     info.id = index;
-    copyName (bus->getName(), info.name);
+    copyText (bus->getName(), info.name, abi::nameSize);
     info.flags = index == 0 ? abi::audioPort::isMain : 0u;
     info.channelCount = (std::uint32_t) bus->getNumberOfChannels();
     info.portType = portTypeFor (bus->getNumberOfChannels());
@@ -107,7 +103,7 @@ bool ClapAudioBridge::configInfo (std::uint32_t index, abi::AudioPortsConfig& co
     std::memset (&config, 0, sizeof (config));
     config.id = index;
     const auto describe = [] (int n) { return n == 1 ? juce::String ("Mono") : juce::String ("Stereo"); };
-    copyName (c.in == c.out ? describe (c.in) : describe (c.in) + " > " + describe (c.out), config.name);
+    copyText (c.in == c.out ? describe (c.in) : describe (c.in) + " > " + describe (c.out), config.name, abi::nameSize);
     config.inputPortCount = portCount (true);
     config.outputPortCount = portCount (false);
     config.hasMainInput = true;

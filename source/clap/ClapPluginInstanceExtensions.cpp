@@ -1,5 +1,6 @@
 #include "clap/ClapPluginInstance.h"
 #include "clap/ClapStateStreams.h"
+#include "clap/ClapText.h"
 
 #include <cmath>
 #include <cstring>
@@ -51,7 +52,7 @@ bool ClapPluginInstance::notePortInfo (std::uint32_t index, bool isInput, abi::N
     info->id = 0;
     info->supportedDialects = abi::noteDialect::clap | abi::noteDialect::midi;
     info->preferredDialect = abi::noteDialect::midi;
-    std::strncpy (info->name, "MIDI In", abi::nameSize - 1);
+    copyText ("MIDI In", info->name, abi::nameSize);
     return true;
 }
 
