@@ -1,5 +1,7 @@
 #include "clap/ClapAudioBridge.h"
 
+#include "clap/ClapText.h"
+
 #include <cstring>
 
 namespace solvark::clap
@@ -21,12 +23,6 @@ namespace
     {
         return channels == 1 ? abi::portMono : channels == 2 ? abi::portStereo : nullptr;
     }
-
-    void copyName (const juce::String& name, char* out) noexcept
-    {
-        std::memset (out, 0, abi::nameSize);
-        name.copyToUTF8 (out, abi::nameSize);
-    }
 } // namespace
 
 ClapAudioBridge::ClapAudioBridge (juce::AudioProcessor& p) : processor (p) { findMainConfigs(); }
@@ -44,7 +40,7 @@ bool ClapAudioBridge::portInfo (std::uint32_t index, bool isInput, abi::AudioPor
 
     std::memset (&info, 0, sizeof (info));
     info.id = index;
-    copyName (bus->getName(), info.name);
+    copyText (bus->getName(), info.name, abi::nameSize);
     info.flags = index == 0 ? abi::audioPort::isMain : 0u;
     info.channelCount = (std::uint32_t) bus->getNumberOfChannels();
     info.portType = portTypeFor (bus->getNumberOfChannels());
@@ -107,7 +103,7 @@ bool ClapAudioBridge::configInfo (std::uint32_t index, abi::AudioPortsConfig& co
     std::memset (&config, 0, sizeof (config));
     config.id = index;
     const auto describe = [] (int n) { return n == 1 ? juce::String ("Mono") : juce::String ("Stereo"); };
-    copyName (c.in == c.out ? describe (c.in) : describe (c.in) + " > " + describe (c.out), config.name);
+    copyText (c.in == c.out ? describe (c.in) : describe (c.in) + " > " + describe (c.out), config.name, abi::nameSize);
     config.inputPortCount = portCount (true);
     config.outputPortCount = portCount (false);
     config.hasMainInput = true;
@@ -160,10 +156,10 @@ void ClapAudioBridge::prepare (int maximumFrames)
     for (const auto isInput : {true, false})
     {
         auto& map = isInput ? inputs : outputs;
-        map.perBus.assign ((std::size_t) processor.getBusCount (isInput), {});
+        map.assign ((std::size_t) processor.getBusCount (isInput), {});
         for (int b = 0; b < processor.getBusCount (isInput); ++b)
             for (int ch = 0; ch < processor.getChannelCountOfBus (isInput, b); ++ch)
-                map.perBus[(std::size_t) b].push_back (processor.getChannelIndexInProcessBlockBuffer (isInput, b, ch));
+                map[(std::size_t) b].push_back (processor.getChannelIndexInProcessBlockBuffer (isInput, b, ch));
     }
 }
 
@@ -174,12 +170,12 @@ bool ClapAudioBridge::copyIn (const abi::Process& process) noexcept
         return false;
 
     owned.clear (0, frames);
-    for (std::size_t b = 0; b < inputs.perBus.size(); ++b)
+    for (std::size_t b = 0; b < inputs.size(); ++b)
     {
         if (b >= process.audioInputsCount || process.audioInputs == nullptr)
             break;
         const auto& port = process.audioInputs[b];
-        const auto& channels = inputs.perBus[b];
+        const auto& channels = inputs[b];
         for (std::size_t ch = 0; ch < channels.size(); ++ch)
         {
             // A mono host buffer feeds every channel of a wider bus.
@@ -203,7 +199,7 @@ void ClapAudioBridge::copyOut (const abi::Process& process) noexcept
         port.constantMask = 0;
         if (port.data32 == nullptr)
             continue;
-        const auto* channels = b < outputs.perBus.size() ? &outputs.perBus[b] : nullptr;
+        const auto* channels = b < outputs.size() ? &outputs[b] : nullptr;
         for (std::uint32_t ch = 0; ch < port.channelCount; ++ch)
         {
             auto* dest = port.data32[ch];

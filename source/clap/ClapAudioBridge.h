@@ -42,10 +42,7 @@ public:
     juce::AudioBuffer<float>& slice (int start, int length) noexcept;
 
 private:
-    struct ChannelMap
-    {
-        std::vector<std::vector<int>> perBus; // [bus][channel] -> index in the owned buffer
-    };
+    using ChannelMap = std::vector<std::vector<int>>; // [bus][channel] -> index in the owned buffer
 
     juce::AudioProcessor& processor;
     juce::AudioBuffer<float> owned, view;

@@ -87,9 +87,7 @@ bool ClapEditorHost::getSize (std::uint32_t& width, std::uint32_t& height) const
         return false;
     // From the editor's own size, rounded as adjustSize rounds: the holder's size is
     // rounded outwards and would not give back a size the host set.
-    const auto ppu = pixelsPerUnit() * hostScale;
-    width = (std::uint32_t) std::lround (editor->getWidth() * ppu);
-    height = (std::uint32_t) std::lround (editor->getHeight() * ppu);
+    physicalFor (editor->getLocalBounds(), width, height);
     return true;
 }
 
@@ -121,6 +119,13 @@ juce::Rectangle<int> ClapEditorHost::logicalFor (std::uint32_t width, std::uint3
     return {(int) std::lround (width * unitsPerPixel), (int) std::lround (height * unitsPerPixel)};
 }
 
+void ClapEditorHost::physicalFor (juce::Rectangle<int> logical, std::uint32_t& width, std::uint32_t& height) const
+{
+    const auto ppu = pixelsPerUnit() * hostScale;
+    width = (std::uint32_t) std::lround (logical.getWidth() * ppu);
+    height = (std::uint32_t) std::lround (logical.getHeight() * ppu);
+}
+
 bool ClapEditorHost::adjustSize (std::uint32_t& width, std::uint32_t& height) const
 {
     if (editor == nullptr || !editor->isResizable())
@@ -148,9 +153,7 @@ bool ClapEditorHost::adjustSize (std::uint32_t& width, std::uint32_t& height) co
             bounds.setSize ((int) std::ceil (h * ratio - 1.0e-9), h);
         }
     }
-    const auto ppu = pixelsPerUnit() * hostScale;
-    width = (std::uint32_t) std::lround (bounds.getWidth() * ppu);
-    height = (std::uint32_t) std::lround (bounds.getHeight() * ppu);
+    physicalFor (bounds, width, height);
     return true;
 }
 

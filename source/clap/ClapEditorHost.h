@@ -26,8 +26,6 @@ public:
 
     bool create();
     void destroy();
-    bool exists() const noexcept { return editor != nullptr; }
-    juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
 
     bool setScale (double scale);
     bool getSize (std::uint32_t& width, std::uint32_t& height) const;
@@ -51,6 +49,7 @@ private:
 
     double pixelsPerUnit() const; // physical pixels per editor unit
     juce::Rectangle<int> logicalFor (std::uint32_t width, std::uint32_t height) const;
+    void physicalFor (juce::Rectangle<int> logical, std::uint32_t& width, std::uint32_t& height) const;
     void fitHolder();
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
 };

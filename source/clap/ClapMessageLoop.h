@@ -45,10 +45,10 @@ public:
     void onFd (Client& client, int fd);
     void onTimer (Client& client, abi::Id timerId);
 
-    /** Dispatches whatever is pending (also used by tests and after host calls). */
+private:
+    /** Dispatches whatever is pending. */
     static void dispatchPending();
 
-private:
     class Impl;
     std::unique_ptr<Impl> impl;
 

@@ -33,7 +33,6 @@ public:
 
     /** False when the queue is full (the item is dropped). */
     bool push (const Item& item);
-    bool isEmpty() const noexcept { return fifo.getNumReady() == 0; }
 
     /** Pushes every waiting item to the host's list at `time`; stops at the first
         item the host refuses (it stays queued). */

@@ -1,5 +1,7 @@
 #include "clap/ClapParameterMap.h"
 
+#include "clap/ClapText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,14 +10,6 @@ namespace solvark::clap
 {
 namespace
 {
-    void copyText (const juce::String& text, char* out, std::size_t capacity) noexcept
-    {
-        if (capacity == 0)
-            return;
-        std::memset (out, 0, capacity);
-        text.copyToUTF8 (out, capacity);
-    }
-
     bool isWholeNumber (double v) noexcept { return std::abs (v - std::round (v)) < 1.0e-9; }
 } // namespace
 

@@ -160,6 +160,16 @@ void ClapPluginInstance::reset()
 }
 
 //==============================================================================
+std::uint32_t ClapPluginInstance::eventCount (const abi::InputEvents* events) noexcept
+{
+    return events != nullptr && events->size != nullptr && events->get != nullptr ? events->size (events) : 0u;
+}
+
+bool ClapPluginInstance::isParamValue (const abi::EventHeader& h) noexcept
+{
+    return h.spaceId == abi::coreEventSpace && h.type == abi::event::paramValue;
+}
+
 void ClapPluginInstance::applyEvent (const abi::EventHeader& h, std::uint32_t sliceStart, std::uint32_t eventTime)
 {
     if (h.spaceId != abi::coreEventSpace)
@@ -190,10 +200,9 @@ void ClapPluginInstance::applyEvent (const abi::EventHeader& h, std::uint32_t sl
                 return;
             const auto& e = reinterpret_cast<const abi::MidiEvent&> (h);
             const auto status = e.data[0];
-            if (status < 0x80 || status >= 0xf0 || midi.data.size() + 16 > midiCapacityBytes)
+            if (status < 0x80 || status >= 0xf0)
                 return;
-            const auto length = juce::MidiMessage::getMessageLengthFromFirstByte (status);
-            midi.addEvent (e.data, length, (int) (eventTime - sliceStart));
+            addMidi (e.data, juce::MidiMessage::getMessageLengthFromFirstByte (status), eventTime - sliceStart);
             return;
         }
         case abi::event::noteOn:
@@ -202,18 +211,24 @@ void ClapPluginInstance::applyEvent (const abi::EventHeader& h, std::uint32_t sl
             if (h.size < sizeof (abi::NoteEvent) || !processor->acceptsMidi())
                 return;
             const auto& e = reinterpret_cast<const abi::NoteEvent&> (h);
-            if (e.channel < 0 || e.channel > 15 || e.key < 0 || e.key > 127 ||
-                midi.data.size() + 16 > midiCapacityBytes)
+            if (e.channel < 0 || e.channel > 15 || e.key < 0 || e.key > 127)
                 return;
             const auto velocity = (std::uint8_t) juce::jlimit (0, 127, (int) std::lround (e.velocity * 127.0));
             const std::uint8_t bytes[]{(std::uint8_t) ((h.type == abi::event::noteOn ? 0x90 : 0x80) | e.channel),
                                        (std::uint8_t) e.key, velocity};
-            midi.addEvent (bytes, 3, (int) (eventTime - sliceStart));
+            addMidi (bytes, 3, eventTime - sliceStart);
             return;
         }
         default:
             return; // other event types and namespaces: not ours
     }
+}
+
+void ClapPluginInstance::addMidi (const std::uint8_t* bytes, int length, std::uint32_t sample)
+{
+    if (midi.data.size() + 16 > midiCapacityBytes)
+        return;
+    midi.addEvent (bytes, length, (int) sample);
 }
 
 void ClapPluginInstance::renderSlice (std::uint32_t start, std::uint32_t end)
@@ -229,8 +244,10 @@ void ClapPluginInstance::renderSlice (std::uint32_t start, std::uint32_t end)
 
 abi::ProcessStatus ClapPluginInstance::process (const abi::Process& p)
 {
-    if (!active || p.framesCount == 0 || p.framesCount > maxSupportedFrames)
-        return p.framesCount == 0 && active ? abi::status::continuing : abi::status::error;
+    if (!active || p.framesCount > maxSupportedFrames)
+        return abi::status::error;
+    if (p.framesCount == 0)
+        return abi::status::continuing;
 
     juce::ScopedNoDenormals noDenormals;
     if (!audio->copyIn (p))
@@ -241,9 +258,7 @@ abi::ProcessStatus ClapPluginInstance::process (const abi::Process& p)
 
     std::uint32_t pos = 0;
     const auto frames = p.framesCount;
-    const auto count = p.inEvents != nullptr && p.inEvents->size != nullptr && p.inEvents->get != nullptr
-                           ? p.inEvents->size (p.inEvents)
-                           : 0u;
+    const auto count = eventCount (p.inEvents);
     for (std::uint32_t i = 0; i < count; ++i)
     {
         const auto* h = p.inEvents->get (p.inEvents, i);
@@ -251,7 +266,7 @@ abi::ProcessStatus ClapPluginInstance::process (const abi::Process& p)
             continue;
         const auto time = juce::jlimit (pos, frames - 1, h->time);
         // Parameter changes take effect at their sample: render up to it first.
-        if (h->spaceId == abi::coreEventSpace && h->type == abi::event::paramValue && time > pos)
+        if (isParamValue (*h) && time > pos)
         {
             renderSlice (pos, time);
             pos = time;
@@ -289,13 +304,29 @@ void ClapPluginInstance::onMainThread()
 
     if (pendingLatency.exchange (false))
         reportLatencyChange();
-    if (pendingDirty.exchange (false) && hostExt.state != nullptr && hostExt.state->markDirty != nullptr)
+    if (pendingDirty.exchange (false))
+        markHostDirty();
+    if (const auto flags = pendingRescanFlags.exchange (0); flags != 0)
+        rescanHostParams (flags);
+    if (pendingFlush.exchange (false))
+        requestHostFlush();
+}
+
+void ClapPluginInstance::markHostDirty()
+{
+    if (hostExt.state != nullptr && hostExt.state->markDirty != nullptr)
         hostExt.state->markDirty (&host);
-    if (const auto flags = pendingRescanFlags.exchange (0);
-        flags != 0 && hostExt.params != nullptr && hostExt.params->rescan != nullptr)
+}
+
+void ClapPluginInstance::rescanHostParams (std::uint32_t flags)
+{
+    if (hostExt.params != nullptr && hostExt.params->rescan != nullptr)
         hostExt.params->rescan (&host, flags);
-    if (pendingFlush.exchange (false) && !processing && hostExt.params != nullptr &&
-        hostExt.params->requestFlush != nullptr)
+}
+
+void ClapPluginInstance::requestHostFlush()
+{
+    if (!processing && hostExt.params != nullptr && hostExt.params->requestFlush != nullptr)
         hostExt.params->requestFlush (&host);
 }
 
@@ -335,10 +366,9 @@ void ClapPluginInstance::queueParameterEvent (int parameterIndex, ClapOutgoingEv
     outgoing.push (item);
     if (isMainThread())
     {
-        if (kind == ClapOutgoingEvents::Kind::value && hostExt.state != nullptr && hostExt.state->markDirty != nullptr)
-            hostExt.state->markDirty (&host);
-        if (!processing && hostExt.params != nullptr && hostExt.params->requestFlush != nullptr)
-            hostExt.params->requestFlush (&host);
+        if (kind == ClapOutgoingEvents::Kind::value)
+            markHostDirty();
+        requestHostFlush();
         return;
     }
     pendingDirty = true;

@@ -129,11 +129,21 @@ private:
 
     bool isMainThread() const;
     void requestMainThreadCallback();
+    /** Events in the host's list; a list without its functions counts as empty. */
+    static std::uint32_t eventCount (const abi::InputEvents* events) noexcept;
+    static bool isParamValue (const abi::EventHeader& header) noexcept;
     void applyEvent (const abi::EventHeader& header, std::uint32_t sliceStart, std::uint32_t eventTime);
+    /** Drops the message once the buffer reserved in activate() is nearly full, so
+        process() never grows it. */
+    void addMidi (const std::uint8_t* bytes, int length, std::uint32_t sample);
     void renderSlice (std::uint32_t start, std::uint32_t end);
     void beginDispatch (const abi::OutputEvents* out) noexcept;
     void endDispatch() noexcept;
     void reportLatencyChange();
+    // Main thread: host notifications, each skipped when the host lacks it.
+    void markHostDirty();
+    void rescanHostParams (std::uint32_t flags);
+    void requestHostFlush(); // only while not processing: process() drains the queue itself
     void queueParameterEvent (int parameterIndex, ClapOutgoingEvents::Kind kind, float normalised);
 
     // juce::AudioProcessorListener

@@ -1,5 +1,6 @@
 #include "clap/ClapPluginInstance.h"
 #include "clap/ClapStateStreams.h"
+#include "clap/ClapText.h"
 
 #include <cmath>
 #include <cstring>
@@ -51,7 +52,7 @@ bool ClapPluginInstance::notePortInfo (std::uint32_t index, bool isInput, abi::N
     info->id = 0;
     info->supportedDialects = abi::noteDialect::clap | abi::noteDialect::midi;
     info->preferredDialect = abi::noteDialect::midi;
-    std::strncpy (info->name, "MIDI In", abi::nameSize - 1);
+    copyText ("MIDI In", info->name, abi::nameSize);
     return true;
 }
 
@@ -99,14 +100,10 @@ void ClapPluginInstance::paramFlush (const abi::InputEvents* in, const abi::Outp
     if (params == nullptr)
         return;
     beginDispatch (out);
-    if (in != nullptr && in->size != nullptr && in->get != nullptr)
-    {
-        const auto count = in->size (in);
-        for (std::uint32_t i = 0; i < count; ++i)
-            if (const auto* h = in->get (in, i);
-                h != nullptr && h->spaceId == abi::coreEventSpace && h->type == abi::event::paramValue)
-                applyEvent (*h, 0, 0);
-    }
+    const auto count = eventCount (in);
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (const auto* h = in->get (in, i); h != nullptr && isParamValue (*h))
+            applyEvent (*h, 0, 0);
     endDispatch();
 }
 
@@ -141,8 +138,8 @@ bool ClapPluginInstance::loadState (const abi::InputStream* stream)
     bool changed = false;
     for (int i = 0; i < all.size(); ++i)
         changed = changed || !juce::exactlyEqual (all[i]->getValue(), before[(std::size_t) i]);
-    if (changed && hostExt.params != nullptr && hostExt.params->rescan != nullptr)
-        hostExt.params->rescan (&host, abi::paramRescan::values);
+    if (changed)
+        rescanHostParams (abi::paramRescan::values);
     return true;
 }
 

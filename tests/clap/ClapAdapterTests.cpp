@@ -1,6 +1,5 @@
 #include "ClapTestHost.h"
 #include "TestProcessor.h"
-#include "clap/ClapModule.h"
 #include "clap/ClapParameterMap.h"
 #include "support/AllocationCounter.h"
 #include "support/OfflineHost.h"
@@ -18,39 +17,13 @@ using namespace solvark::testing;
 namespace abi = solvark::clap::abi;
 namespace clap = solvark::clap;
 
-const clap::PluginDefinition& testDefinition()
-{
-    static const clap::PluginDefinition definition{
-        "com.tavudsp.adaptertest",
-        "Adapter Test",
-        "Tavu DSP",
-        "https://www.tavudsp.com",
-        "",
-        "",
-        "0.1",
-        "",
-        {"audio-effect", "stereo"},
-        []() -> juce::AudioProcessor* { return new TestProcessor(); },
-    };
-    return definition;
-}
-
-const abi::PluginEntry testEntry{
-    abi::currentVersion,
-    [] (const char* path) { return clap::module::init (testDefinition(), path); },
-    [] { clap::module::deinit(); },
-    [] (const char* id) { return clap::module::getFactory (id); },
-};
-
-constexpr const char* testId = "com.tavudsp.adaptertest";
-
 class ClapAdapter : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        host = std::make_unique<ClapTestHost> (testEntry);
-        ASSERT_NE (host->createPlugin (testId), nullptr);
+        host = std::make_unique<ClapTestHost> (testModuleEntry());
+        ASSERT_NE (host->createPlugin (testPluginId), nullptr);
         processor = TestProcessor::last.load();
         ASSERT_NE (processor, nullptr);
         params = host->ext<abi::PluginParams> (abi::ext::params);
@@ -84,9 +57,9 @@ TEST_F (ClapAdapter, FactoryAndInstanceShareOneDescriptor)
     ASSERT_EQ (factory->getPluginCount (factory), 1u);
     const auto* desc = factory->getPluginDescriptor (factory, 0);
     EXPECT_EQ (desc, host->plugin()->desc);
-    EXPECT_STREQ (desc->id, testId);
+    EXPECT_STREQ (desc->id, testPluginId);
     EXPECT_EQ (factory->getPluginDescriptor (factory, 1), nullptr);
-    EXPECT_EQ (factory->createPlugin (factory, nullptr, testId), nullptr);
+    EXPECT_EQ (factory->createPlugin (factory, nullptr, testPluginId), nullptr);
     EXPECT_EQ (host->entry()->getFactory ("clap.unknown-factory"), nullptr);
     EXPECT_EQ (host->plugin()->getExtension (host->plugin(), "clap.unknown"), nullptr);
 }
@@ -186,8 +159,8 @@ TEST_F (ClapAdapter, ParameterEventsApplyAtTheirSample)
 
 TEST_F (ClapAdapter, FlushGivesTheSameResultAsProcess)
 {
-    ClapTestHost other (testEntry);
-    ASSERT_NE (other.createPlugin (testId), nullptr);
+    ClapTestHost other (testModuleEntry());
+    ASSERT_NE (other.createPlugin (testPluginId), nullptr);
     ClapEventList events;
     events.addParam (id ("gain"), -7.3);
     events.addParam (id ("mode"), 2.4);
@@ -606,8 +579,8 @@ TEST_F (ClapAdapter, StateRoundTripsBetweenInstances)
     juce::MemoryBlock saved;
     ASSERT_TRUE (host->saveState (saved, 3)) << "short writes are continued";
 
-    ClapTestHost other (testEntry);
-    ASSERT_NE (other.createPlugin (testId), nullptr);
+    ClapTestHost other (testModuleEntry());
+    ASSERT_NE (other.createPlugin (testPluginId), nullptr);
     ASSERT_TRUE (other.loadState (saved.getData(), saved.getSize(), 1)) << "short reads are continued";
     for (const auto* name : {"gain", "mode", "steps", "enabled"})
         EXPECT_DOUBLE_EQ (other.paramValue (id (name)), host->paramValue (id (name))) << name;
@@ -695,8 +668,8 @@ namespace
 {
 TEST (ClapAdapterRunLoop, NoEditorWhenJuceRunsOnItsOwnThread)
 {
-    ClapTestHost host (testEntry);
-    ASSERT_NE (host.createPlugin (testId, false), nullptr);
+    ClapTestHost host (testModuleEntry());
+    ASSERT_NE (host.createPlugin (testPluginId, false), nullptr);
     const auto* gui = host.ext<abi::PluginGui> (abi::ext::gui);
     EXPECT_FALSE (gui->isApiSupported (host.plugin(), "x11", false));
     EXPECT_FALSE (gui->create (host.plugin(), "x11", false));
@@ -705,10 +678,10 @@ TEST (ClapAdapterRunLoop, NoEditorWhenJuceRunsOnItsOwnThread)
 
 TEST (ClapAdapterRunLoop, MovesToAnotherInstancesHostWhenItsHostGoesAway)
 {
-    auto first = std::make_unique<ClapTestHost> (testEntry);
-    ClapTestHost second (testEntry);
-    ASSERT_NE (first->createPlugin (testId), nullptr);
-    ASSERT_NE (second.createPlugin (testId), nullptr);
+    auto first = std::make_unique<ClapTestHost> (testModuleEntry());
+    ClapTestHost second (testModuleEntry());
+    ASSERT_NE (first->createPlugin (testPluginId), nullptr);
+    ASSERT_NE (second.createPlugin (testPluginId), nullptr);
     EXPECT_FALSE (first->fds.empty());
     EXPECT_TRUE (second.fds.empty()) << "one host drives the loop for the module";
 

@@ -1,7 +1,6 @@
 #include "ClapTestHost.h"
 #include "TestProcessor.h"
 #include "X11TestWindow.h"
-#include "clap/ClapModule.h"
 
 #include <gtest/gtest.h>
 
@@ -9,30 +8,6 @@ namespace
 {
 using namespace solvark::testing;
 namespace abi = solvark::clap::abi;
-namespace clap = solvark::clap;
-
-const abi::PluginEntry& editorTestEntry()
-{
-    static const clap::PluginDefinition definition{
-        "com.tavudsp.editortest",
-        "Editor Test",
-        "Tavu DSP",
-        "https://www.tavudsp.com",
-        "",
-        "",
-        "0.1",
-        "",
-        {"audio-effect"},
-        []() -> juce::AudioProcessor* { return new TestProcessor(); },
-    };
-    static const abi::PluginEntry entry{
-        abi::currentVersion,
-        [] (const char* path) { return clap::module::init (definition, path); },
-        [] { clap::module::deinit(); },
-        [] (const char* id) { return clap::module::getFactory (id); },
-    };
-    return entry;
-}
 
 TEST (ClapEditor, EmbedsInAHostX11WindowWithSizesAndHints)
 {
@@ -41,8 +16,8 @@ TEST (ClapEditor, EmbedsInAHostX11WindowWithSizesAndHints)
         GTEST_SKIP() << "no X display";
 
     {
-        ClapTestHost host (editorTestEntry());
-        ASSERT_NE (host.createPlugin ("com.tavudsp.editortest"), nullptr);
+        ClapTestHost host (testModuleEntry());
+        ASSERT_NE (host.createPlugin (testPluginId), nullptr);
         auto* processor = TestProcessor::last.load();
         const auto* gui = host.ext<abi::PluginGui> (abi::ext::gui);
         ASSERT_NE (gui, nullptr);
@@ -125,8 +100,8 @@ TEST (ClapEditor, AdjustedSizesAreKeptAtEveryHostScale)
         GTEST_SKIP() << "no X display";
 
     {
-        ClapTestHost host (editorTestEntry());
-        ASSERT_NE (host.createPlugin ("com.tavudsp.editortest"), nullptr);
+        ClapTestHost host (testModuleEntry());
+        ASSERT_NE (host.createPlugin (testPluginId), nullptr);
         const auto* gui = host.ext<abi::PluginGui> (abi::ext::gui);
         const auto* p = host.plugin();
         ASSERT_TRUE (gui->create (p, "x11", false));

@@ -1,5 +1,7 @@
 #include "TestProcessor.h"
 
+#include "clap/ClapModule.h"
+
 namespace solvark::testing
 {
 namespace
@@ -159,5 +161,28 @@ void TestProcessor::setStateInformation (const void* data, int size)
             return;
         p->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, in.readFloat()));
     }
+}
+
+const clap::abi::PluginEntry& testModuleEntry()
+{
+    static const clap::PluginDefinition definition{
+        testPluginId,
+        "Adapter Test",
+        "Tavu DSP",
+        "https://www.tavudsp.com",
+        "",
+        "",
+        "0.1",
+        "",
+        {"audio-effect", "stereo"},
+        []() -> juce::AudioProcessor* { return new TestProcessor(); },
+    };
+    static const clap::abi::PluginEntry entry{
+        clap::abi::currentVersion,
+        [] (const char* path) { return clap::module::init (definition, path); },
+        [] { clap::module::deinit(); },
+        [] (const char* id) { return clap::module::getFactory (id); },
+    };
+    return entry;
 }
 } // namespace solvark::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clap/ClapAbi.h"
+
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -59,4 +61,8 @@ private:
     std::atomic<int> pendingLatency{-1};
     void timerCallback() override;
 };
+
+/** A CLAP module in this process whose one plug-in is a TestProcessor. */
+const clap::abi::PluginEntry& testModuleEntry();
+inline constexpr const char* testPluginId = "com.tavudsp.adaptertest";
 } // namespace solvark::testing
