@@ -1,5 +1,6 @@
 #include "PluginTestHelpers.h"
 #include "plugin/FactoryPresets.h"
+#include "plugin/PresetFile.h"
 #include "plugin/PresetLists.h"
 #include "plugin/UserPresetLibrary.h"
 
@@ -275,6 +276,23 @@ TEST_F (PlatformTest, UserPresetOperationsKeepIdentityAndSlots)
     EXPECT_EQ (platform.currentKind(), PresetKind::file);
     EXPECT_FALSE (platform.deleteUserPreset ("Holder"));
     EXPECT_EQ (platform.resaveUserPreset(), 2);
+}
+
+TEST_F (PlatformTest, EditingMetaChangesOnlyUserPresets)
+{
+    ASSERT_EQ (platform.saveUserPreset ("Tagged", {}, false), 0);
+    EXPECT_TRUE (platform.editPresetMeta ("Tagged", {"Drums", {"Punch"}, "Big"}));
+    const auto record = solvark::readPresetFile (solvark::presetFileFor ("Tagged"));
+    ASSERT_TRUE (record.has_value());
+    EXPECT_EQ (record->meta.category, "Drums");
+    EXPECT_EQ (record->meta.tags, juce::StringArray ({"punch"}));
+
+    const auto outside = solvark::presetsFolder().getSiblingFile ("outside.solvark");
+    ASSERT_TRUE (outside.replaceWithText ("<SOLVARKPRESET amount=\"1\"/>"));
+    const auto before = outside.loadFileAsString();
+    EXPECT_FALSE (platform.editPresetMeta ("../outside", {"Drums", {}, {}}));
+    EXPECT_EQ (outside.loadFileAsString(), before);
+    outside.deleteFile();
 }
 
 TEST_F (PlatformTest, SavingAPresetFileElsewhereKeepsTheIdentity)
