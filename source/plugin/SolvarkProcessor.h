@@ -69,7 +69,8 @@ private:
     void timerCallback() override;
     void reportLatency (int samples);
 
-    bool keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels, int sidechainChannels) noexcept;
+    bool keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels, int first,
+                        int sidechainChannels) noexcept;
     void prepareChannels (juce::AudioBuffer<float>& buffer) const;
     void writeDryRing (juce::AudioBuffer<float>& buffer, int numChannels, bool bypassed) noexcept;
     void updateVoicing (int numSamples, bool force) noexcept;

@@ -44,10 +44,11 @@ void SolvarkProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     int sidechainChannels =
         getBusCount (true) > 1 && getBus (true, 1)->isEnabled() ? getChannelCountOfBus (true, 1) : 0;
-    if (sidechainChannels > 0 &&
-        getChannelIndexInProcessBlockBuffer (true, 1, 0) + sidechainChannels > buffer.getNumChannels())
+    const int sidechainFirst = sidechainChannels > 0 ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0;
+    if (sidechainFirst + sidechainChannels > buffer.getNumChannels())
         sidechainChannels = 0; // the host left the sidechain out of this buffer
-    const bool sidechainCopied = sidechainChannels > 0 && keepSidechain (buffer, numChannels, sidechainChannels);
+    const bool sidechainCopied =
+        sidechainChannels > 0 && keepSidechain (buffer, numChannels, sidechainFirst, sidechainChannels);
 
     prepareChannels (buffer);
 
@@ -112,16 +113,15 @@ void SolvarkProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     writeDryRing (buffer, numChannels, true);
 }
 
-bool SolvarkProcessor::keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels,
+bool SolvarkProcessor::keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels, int first,
                                       int sidechainChannels) noexcept
 {
     // With a mono input on a stereo output the sidechain shares its first
     // buffer channel with the second output channel, which the mono copy and
     // the engine overwrite: keep the sidechain aside first.
-    const int first = getChannelIndexInProcessBlockBuffer (true, 1, 0);
     const int numSamples = buffer.getNumSamples();
     if (first >= numChannels || sidechainChannels > sidechainCopy.getNumChannels() ||
-        numSamples > sidechainCopy.getNumSamples() || first + sidechainChannels > buffer.getNumChannels())
+        numSamples > sidechainCopy.getNumSamples())
         return false;
     for (int ch = 0; ch < sidechainChannels; ++ch)
         sidechainCopy.copyFrom (ch, 0, buffer, first + ch, 0, numSamples);
