@@ -40,7 +40,7 @@ void SolvarkProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
 
     const int numSamples = buffer.getNumSamples();
-    const int numChannels = juce::jmin (buffer.getNumChannels(), juce::jmin (getMainBusNumOutputChannels(), 2));
+    const int numChannels = processedChannels (buffer);
 
     int sidechainChannels =
         getBusCount (true) > 1 && getBus (true, 1)->isEnabled() ? getChannelCountOfBus (true, 1) : 0;
@@ -109,8 +109,13 @@ void SolvarkProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     midi.clear();
     prepareChannels (buffer);
 
-    const int numChannels = juce::jmin (buffer.getNumChannels(), juce::jmin (getMainBusNumOutputChannels(), 2));
+    const int numChannels = processedChannels (buffer);
     writeDryRing (buffer, numChannels, true);
+}
+
+int SolvarkProcessor::processedChannels (const juce::AudioBuffer<float>& buffer) const noexcept
+{
+    return juce::jmin (buffer.getNumChannels(), getMainBusNumOutputChannels(), 2);
 }
 
 bool SolvarkProcessor::keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels, int first,
@@ -153,7 +158,7 @@ void SolvarkProcessor::writeDryRing (juce::AudioBuffer<float>& buffer, int numCh
         return;
 
     const int numSamples = buffer.getNumSamples();
-    const int delay = juce::jlimit (0, length - 1, engine.getLatencySamples());
+    const int delay = dryRingDelay();
     const int channels = juce::jmin (numChannels, dryRing.getNumChannels());
 
     for (int ch = 0; ch < channels; ++ch)
@@ -265,6 +270,13 @@ float SolvarkProcessor::outputGainTarget() const noexcept
     return db <= -100.0f ? 0.0f : std::pow (10.0f, db * 0.05f);
 }
 
+float SolvarkProcessor::bypassFadeTarget() const noexcept { return bypassValue->load() > 0.5f ? 1.0f : 0.0f; }
+
+int SolvarkProcessor::dryRingDelay() const noexcept
+{
+    return juce::jlimit (0, dryRing.getNumSamples() - 1, engine.getLatencySamples());
+}
+
 void SolvarkProcessor::applyOutputGain (juce::AudioBuffer<float>& buffer, int numChannels) noexcept
 {
     const int numSamples = buffer.getNumSamples();
@@ -289,14 +301,14 @@ void SolvarkProcessor::applyOutputGain (juce::AudioBuffer<float>& buffer, int nu
 
 void SolvarkProcessor::applyBypassFade (juce::AudioBuffer<float>& buffer, int numChannels, int blockStart) noexcept
 {
-    bypassFade.setTargetValue (bypassValue->load() > 0.5f ? 1.0f : 0.0f);
+    bypassFade.setTargetValue (bypassFadeTarget());
     if (!bypassFade.isSmoothing() && juce::exactlyEqual (bypassFade.getCurrentValue(), 0.0f))
         return;
 
     const int length = dryRing.getNumSamples();
     if (length == 0)
         return;
-    const int delay = juce::jlimit (0, length - 1, engine.getLatencySamples());
+    const int delay = dryRingDelay();
     const int channels = juce::jmin (numChannels, dryRing.getNumChannels());
 
     float* const* out = buffer.getArrayOfWritePointers();
