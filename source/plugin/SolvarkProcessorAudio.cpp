@@ -55,7 +55,7 @@ void SolvarkProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     float level = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
         level = juce::jmax (level, rmsOf (buffer, ch, numSamples));
-    inputLevelDb = level > 0.0f ? juce::jmax (20.0f * std::log10 (level), -100.0f) : -100.0f;
+    inputLevelDb = juce::Decibels::gainToDecibels (level, -100.0f);
 
     const int blockStart = dryRingWritePos;
     writeDryRing (buffer, numChannels, false);
@@ -266,8 +266,7 @@ solvark::EngineParams SolvarkProcessor::fillEngineParams() const noexcept
 
 float SolvarkProcessor::outputGainTarget() const noexcept
 {
-    const float db = outputValue->load();
-    return db <= -100.0f ? 0.0f : std::pow (10.0f, db * 0.05f);
+    return juce::Decibels::decibelsToGain (outputValue->load(), -100.0f);
 }
 
 float SolvarkProcessor::bypassFadeTarget() const noexcept { return bypassValue->load() > 0.5f ? 1.0f : 0.0f; }
