@@ -436,13 +436,7 @@ bool Platform::deleteUserPreset (const juce::String& name)
 
 bool Platform::editPresetMeta (const juce::String& name, const PresetMeta& meta)
 {
-    bool written = false;
-    if (auto record = readPresetFile (presetFileFor (name)))
-    {
-        record->meta = meta;
-        record->meta.tags = parseTags (meta.tags.joinIntoString (","));
-        written = writePresetFile (presetFileFor (name), *record);
-    }
+    const bool written = updatePresetMeta (name, meta);
     changeBroadcaster.sendChangeMessage();
     return written;
 }

@@ -142,6 +142,8 @@ private:
     void syncTreeToParameters();
     void applyMidiValues();
     void takePendingProgram();
+    /** Marks the fading change as applied so the audio fades back in. */
+    void endFade();
     void storeFactoryIndex (const PresetIdentity& id, bool notifyHost);
 
     juce::AudioProcessor& processor;

@@ -64,12 +64,16 @@ void Platform::drainQueue()
         }
     }
 
-    if (fadePending)
-    {
-        fader.applied = fadeGeneration;
-        fadePending = false;
-        startTimer (33);
-    }
+    endFade();
+}
+
+void Platform::endFade()
+{
+    if (!fadePending)
+        return;
+    fader.applied = fadeGeneration;
+    fadePending = false;
+    startTimer (33);
 }
 
 void Platform::timerCallback()

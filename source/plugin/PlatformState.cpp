@@ -228,12 +228,7 @@ void Platform::setState (const void* data, int sizeInBytes)
     {
         parameters.copyState();
         undoManager.clearUndoHistory();
-        if (fadePending)
-        {
-            fader.applied = fadeGeneration;
-            fadePending = false;
-            startTimer (33);
-        }
+        endFade();
     }
 
     processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));

@@ -18,6 +18,13 @@ namespace
                name == descriptionAttribute;
     }
 
+    /** A blank category reads and writes as "User". */
+    juce::String categoryOrUser (const juce::String& category)
+    {
+        const auto trimmed = category.trim();
+        return trimmed.isEmpty() ? juce::String ("User") : trimmed;
+    }
+
     bool looksNumeric (const juce::String& text)
     {
         return text.isNotEmpty() && text.containsOnly ("0123456789.-+eE") && text.containsAnyOf ("0123456789");
@@ -67,9 +74,8 @@ bool writePresetFile (const juce::File& file, const PresetRecord& record)
         element.setAttribute (entry.name, static_cast<double> (entry.value));
     }
 
-    const auto category = record.meta.category.trim();
     element.setAttribute (nameAttribute, record.name.trim());
-    element.setAttribute (categoryAttribute, category.isEmpty() ? juce::String ("User") : category);
+    element.setAttribute (categoryAttribute, categoryOrUser (record.meta.category));
     element.setAttribute (tagsAttribute, record.meta.tags.joinIntoString (", "));
     element.setAttribute (descriptionAttribute, record.meta.description.trim());
 
@@ -104,8 +110,7 @@ std::optional<PresetRecord> readPresetFile (const juce::File& file)
     PresetRecord record;
     record.name = element->getStringAttribute (nameAttribute, file.getFileNameWithoutExtension());
 
-    const auto category = element->getStringAttribute (categoryAttribute, "User").trim();
-    record.meta.category = category.isEmpty() ? juce::String ("User") : category;
+    record.meta.category = categoryOrUser (element->getStringAttribute (categoryAttribute));
     record.meta.tags = parseTags (element->getStringAttribute (tagsAttribute));
     record.meta.description = element->getStringAttribute (descriptionAttribute).trim();
 

@@ -83,7 +83,7 @@ void SolvarkProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     outputGain.reset (sampleRate, 0.02);
     outputGain.setCurrentAndTargetValue (outputGainTarget());
     bypassFade.reset (sampleRate, 0.02);
-    bypassFade.setCurrentAndTargetValue (bypassValue->load() > 0.5f ? 1.0f : 0.0f);
+    bypassFade.setCurrentAndTargetValue (bypassFadeTarget());
 
     const int ringLength = dryRingLengthFor (maximumExpectedSamplesPerBlock);
     if (dryRing.getNumChannels() != dryRingChannels || dryRing.getNumSamples() != ringLength)
@@ -106,7 +106,7 @@ void SolvarkProcessor::reset()
     engine.reset();
 
     outputGain.setCurrentAndTargetValue (outputGainTarget());
-    bypassFade.setCurrentAndTargetValue (bypassValue->load() > 0.5f ? 1.0f : 0.0f);
+    bypassFade.setCurrentAndTargetValue (bypassFadeTarget());
     dryRing.clear();
     dryRingWritePos = 0;
     sidechainCopy.clear();

@@ -69,12 +69,18 @@ private:
     void timerCallback() override;
     void reportLatency (int samples);
 
-    bool keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels, int sidechainChannels) noexcept;
+    /** The main channels the processor works on: at most two. */
+    int processedChannels (const juce::AudioBuffer<float>& buffer) const noexcept;
+    bool keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels, int first,
+                        int sidechainChannels) noexcept;
     void prepareChannels (juce::AudioBuffer<float>& buffer) const;
     void writeDryRing (juce::AudioBuffer<float>& buffer, int numChannels, bool bypassed) noexcept;
     void updateVoicing (int numSamples, bool force) noexcept;
     solvark::EngineParams fillEngineParams() const noexcept;
     float outputGainTarget() const noexcept;
+    float bypassFadeTarget() const noexcept;
+    /** The engine's latency, as far back as the dry ring reaches; only for a prepared ring. */
+    int dryRingDelay() const noexcept;
     void applyOutputGain (juce::AudioBuffer<float>& buffer, int numChannels) noexcept;
     void applyBypassFade (juce::AudioBuffer<float>& buffer, int numChannels, int blockStart) noexcept;
 

@@ -40,21 +40,22 @@ void SolvarkProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
 
     const int numSamples = buffer.getNumSamples();
-    const int numChannels = juce::jmin (buffer.getNumChannels(), juce::jmin (getMainBusNumOutputChannels(), 2));
+    const int numChannels = processedChannels (buffer);
 
     int sidechainChannels =
         getBusCount (true) > 1 && getBus (true, 1)->isEnabled() ? getChannelCountOfBus (true, 1) : 0;
-    if (sidechainChannels > 0 &&
-        getChannelIndexInProcessBlockBuffer (true, 1, 0) + sidechainChannels > buffer.getNumChannels())
+    const int sidechainFirst = sidechainChannels > 0 ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0;
+    if (sidechainFirst + sidechainChannels > buffer.getNumChannels())
         sidechainChannels = 0; // the host left the sidechain out of this buffer
-    const bool sidechainCopied = sidechainChannels > 0 && keepSidechain (buffer, numChannels, sidechainChannels);
+    const bool sidechainCopied =
+        sidechainChannels > 0 && keepSidechain (buffer, numChannels, sidechainFirst, sidechainChannels);
 
     prepareChannels (buffer);
 
     float level = 0.0f;
     for (int ch = 0; ch < numChannels; ++ch)
         level = juce::jmax (level, rmsOf (buffer, ch, numSamples));
-    inputLevelDb = level > 0.0f ? juce::jmax (20.0f * std::log10 (level), -100.0f) : -100.0f;
+    inputLevelDb = juce::Decibels::gainToDecibels (level, -100.0f);
 
     const int blockStart = dryRingWritePos;
     writeDryRing (buffer, numChannels, false);
@@ -108,20 +109,24 @@ void SolvarkProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     midi.clear();
     prepareChannels (buffer);
 
-    const int numChannels = juce::jmin (buffer.getNumChannels(), juce::jmin (getMainBusNumOutputChannels(), 2));
+    const int numChannels = processedChannels (buffer);
     writeDryRing (buffer, numChannels, true);
 }
 
-bool SolvarkProcessor::keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels,
+int SolvarkProcessor::processedChannels (const juce::AudioBuffer<float>& buffer) const noexcept
+{
+    return juce::jmin (buffer.getNumChannels(), getMainBusNumOutputChannels(), 2);
+}
+
+bool SolvarkProcessor::keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels, int first,
                                       int sidechainChannels) noexcept
 {
     // With a mono input on a stereo output the sidechain shares its first
     // buffer channel with the second output channel, which the mono copy and
     // the engine overwrite: keep the sidechain aside first.
-    const int first = getChannelIndexInProcessBlockBuffer (true, 1, 0);
     const int numSamples = buffer.getNumSamples();
     if (first >= numChannels || sidechainChannels > sidechainCopy.getNumChannels() ||
-        numSamples > sidechainCopy.getNumSamples() || first + sidechainChannels > buffer.getNumChannels())
+        numSamples > sidechainCopy.getNumSamples())
         return false;
     for (int ch = 0; ch < sidechainChannels; ++ch)
         sidechainCopy.copyFrom (ch, 0, buffer, first + ch, 0, numSamples);
@@ -153,7 +158,7 @@ void SolvarkProcessor::writeDryRing (juce::AudioBuffer<float>& buffer, int numCh
         return;
 
     const int numSamples = buffer.getNumSamples();
-    const int delay = juce::jlimit (0, length - 1, engine.getLatencySamples());
+    const int delay = dryRingDelay();
     const int channels = juce::jmin (numChannels, dryRing.getNumChannels());
 
     for (int ch = 0; ch < channels; ++ch)
@@ -261,8 +266,14 @@ solvark::EngineParams SolvarkProcessor::fillEngineParams() const noexcept
 
 float SolvarkProcessor::outputGainTarget() const noexcept
 {
-    const float db = outputValue->load();
-    return db <= -100.0f ? 0.0f : std::pow (10.0f, db * 0.05f);
+    return juce::Decibels::decibelsToGain (outputValue->load(), -100.0f);
+}
+
+float SolvarkProcessor::bypassFadeTarget() const noexcept { return bypassValue->load() > 0.5f ? 1.0f : 0.0f; }
+
+int SolvarkProcessor::dryRingDelay() const noexcept
+{
+    return juce::jlimit (0, dryRing.getNumSamples() - 1, engine.getLatencySamples());
 }
 
 void SolvarkProcessor::applyOutputGain (juce::AudioBuffer<float>& buffer, int numChannels) noexcept
@@ -289,14 +300,14 @@ void SolvarkProcessor::applyOutputGain (juce::AudioBuffer<float>& buffer, int nu
 
 void SolvarkProcessor::applyBypassFade (juce::AudioBuffer<float>& buffer, int numChannels, int blockStart) noexcept
 {
-    bypassFade.setTargetValue (bypassValue->load() > 0.5f ? 1.0f : 0.0f);
+    bypassFade.setTargetValue (bypassFadeTarget());
     if (!bypassFade.isSmoothing() && juce::exactlyEqual (bypassFade.getCurrentValue(), 0.0f))
         return;
 
     const int length = dryRing.getNumSamples();
     if (length == 0)
         return;
-    const int delay = juce::jlimit (0, length - 1, engine.getLatencySamples());
+    const int delay = dryRingDelay();
     const int channels = juce::jmin (numChannels, dryRing.getNumChannels());
 
     float* const* out = buffer.getArrayOfWritePointers();

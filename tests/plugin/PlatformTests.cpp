@@ -1,5 +1,6 @@
 #include "PluginTestHelpers.h"
 #include "plugin/FactoryPresets.h"
+#include "plugin/PresetFile.h"
 #include "plugin/PresetLists.h"
 #include "plugin/UserPresetLibrary.h"
 
@@ -32,6 +33,14 @@ struct RunningAudio
             lastPeak = copy.getMagnitude (0, copy.getNumSamples());
             OfflineHost::pumpMessages (2);
         }
+    }
+
+    /** Feeds single blocks, at most 100, while `waiting` holds. */
+    template <typename Condition>
+    void feedWhile (Condition waiting)
+    {
+        for (int i = 0; i < 100 && waiting(); ++i)
+            feed (1);
     }
 
     OfflineHost host;
@@ -151,8 +160,7 @@ TEST_F (PlatformTest, LoadingTheSameValuesOnlyRenamesWithoutAFade)
     EXPECT_EQ (p.undoManager.getUndoDescription(), "Preset: Default");
 
     platform.undo(); // a preset step: it waits for the fade
-    for (int i = 0; i < 100 && platform.currentName() == "Default"; ++i)
-        audio.feed (1);
+    audio.feedWhile ([&] { return platform.currentName() == "Default"; });
     EXPECT_EQ (platform.currentName(), "Elsewhere");
     EXPECT_EQ (platform.currentKind(), PresetKind::file);
     EXPECT_FALSE (platform.canUndo());
@@ -277,6 +285,23 @@ TEST_F (PlatformTest, UserPresetOperationsKeepIdentityAndSlots)
     EXPECT_EQ (platform.resaveUserPreset(), 2);
 }
 
+TEST_F (PlatformTest, EditingMetaChangesOnlyUserPresets)
+{
+    ASSERT_EQ (platform.saveUserPreset ("Tagged", {}, false), 0);
+    EXPECT_TRUE (platform.editPresetMeta ("Tagged", {"Drums", {"Punch"}, "Big"}));
+    const auto record = solvark::readPresetFile (solvark::presetFileFor ("Tagged"));
+    ASSERT_TRUE (record.has_value());
+    EXPECT_EQ (record->meta.category, "Drums");
+    EXPECT_EQ (record->meta.tags, juce::StringArray ({"punch"}));
+
+    const auto outside = solvark::presetsFolder().getSiblingFile ("outside.solvark");
+    ASSERT_TRUE (outside.replaceWithText ("<SOLVARKPRESET amount=\"1\"/>"));
+    const auto before = outside.loadFileAsString();
+    EXPECT_FALSE (platform.editPresetMeta ("../outside", {"Drums", {}, {}}));
+    EXPECT_EQ (outside.loadFileAsString(), before);
+    outside.deleteFile();
+}
+
 TEST_F (PlatformTest, SavingAPresetFileElsewhereKeepsTheIdentity)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("elsewhere");
@@ -304,8 +329,7 @@ TEST_F (PlatformTest, LoadWaitsForTheFadeWhileAudioRuns)
     ASSERT_TRUE (platform.loadFactory (13, false));
     EXPECT_EQ (platform.currentName(), "Default") << "waits for silence";
 
-    for (int i = 0; i < 100 && platform.currentName() == "Default"; ++i)
-        audio.feed (1);
+    audio.feedWhile ([&] { return platform.currentName() == "Default"; });
     EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
     EXPECT_EQ (platform.fader.muted.load(), platform.fader.requested.load()) << "applied once silent";
 
@@ -365,15 +389,13 @@ TEST_F (PlatformTest, PresetUndoWaitsForTheFadeButKnobUndoDoesNot)
 {
     RunningAudio audio (p);
     ASSERT_TRUE (platform.loadFactory (13, false));
-    for (int i = 0; i < 100 && platform.currentName() == "Default"; ++i)
-        audio.feed (1);
+    audio.feedWhile ([&] { return platform.currentName() == "Default"; });
     ASSERT_EQ (platform.currentName(), "Drum Bus Glue");
     audio.feed (20);
 
     platform.undo();
     EXPECT_EQ (platform.currentName(), "Drum Bus Glue") << "waits for silence";
-    for (int i = 0; i < 100 && platform.currentName() != "Default"; ++i)
-        audio.feed (1);
+    audio.feedWhile ([&] { return platform.currentName() != "Default"; });
     EXPECT_EQ (platform.currentName(), "Default");
     audio.feed (20);
 
@@ -393,8 +415,7 @@ TEST_F (PlatformTest, SlotSwitchWaitsOnlyWhenTheOtherSlotHoldsASound)
 
     platform.selectSlot (0);
     EXPECT_EQ (platform.currentSlot(), 1) << "waits for silence";
-    for (int i = 0; i < 100 && platform.currentSlot() == 1; ++i)
-        audio.feed (1);
+    audio.feedWhile ([&] { return platform.currentSlot() == 1; });
     EXPECT_EQ (platform.currentSlot(), 0);
     EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 8.0f);
 }
@@ -415,8 +436,7 @@ TEST_F (PlatformTest, TwoLoadsWithinOneFadeRunInOrder)
     const int requested = platform.fader.requested.load();
     ASSERT_TRUE (platform.loadFactory (1, false));
     ASSERT_TRUE (platform.loadFactory (13, false));
-    for (int i = 0; i < 100 && platform.currentName() == "Default"; ++i)
-        audio.feed (1);
+    audio.feedWhile ([&] { return platform.currentName() == "Default"; });
     EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
     EXPECT_EQ (platform.fader.requested.load(), requested + 1) << "one fade for both";
 
@@ -435,8 +455,7 @@ TEST_F (PlatformTest, KnobUndoQueuesBehindAWaitingPresetSwitch)
     platform.undo(); // a knob step would run at once, but the queue holds the load
     EXPECT_FLOAT_EQ (parameterValue (p, "mix"), 50.0f);
     EXPECT_FALSE (platform.canRedo());
-    for (int i = 0; i < 100 && !platform.canRedo(); ++i)
-        audio.feed (1);
+    audio.feedWhile ([&] { return !platform.canRedo(); });
 
     // Both ran after the fade, in order: the load, then the undo of it.
     ASSERT_TRUE (platform.canRedo());
