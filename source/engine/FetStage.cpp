@@ -296,7 +296,7 @@ void FetStage::reset()
     lowBand = band = even100 = even20 = smooth60 = previousC = smooth1k = dcState = lowPassState = presence1 =
         presence2 = Float4();
     bandClip = {};
-    gr = grAverage = quiet = transientHold = releaseHold = previousInternal = highPassed = Float4();
+    gr = grAverage = quiet = transientHold = releaseHold = previousInternal = Float4();
     correction = Float4 (1.0f);
     maxReduction = 0.0f;
     highPass.clear();

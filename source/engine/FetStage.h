@@ -147,7 +147,7 @@ private:
     LaneCoefficients coefficients[2];
     // Detector state, lanes 0 and 1 (the counters hold whole numbers, exact in single precision).
     Float4 gr, grAverage, releaseCoef, releaseHold, quiet, transientHold;
-    Float4 correction{1.0f}, previousInternal, highPassed;
+    Float4 correction{1.0f}, previousInternal;
     float maxReduction = 0.0f;
     DetectorHighPass highPass;
 

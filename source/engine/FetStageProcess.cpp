@@ -38,7 +38,6 @@ SOLVARK_ALWAYS_INLINE FetStage::Tail FetStage::head (Float4 x, const float* side
         feedForward ? Float4 (sidechain[0], sidechain[1], 0.0f, 0.0f) : previousInternal * correction;
     Float4 floor;
     const Float4 d = highPass.process (detectorIn, floor);
-    highPassed = d;
 
     const Float4 hint (hintDb);
     Float4 g = one;
