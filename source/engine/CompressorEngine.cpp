@@ -7,8 +7,6 @@ namespace solvark
 {
 namespace
 {
-    constexpr float pi = 3.14159265358979f;
-
     float clampUnit (float x) noexcept { return x >= 0.0f ? (x <= 1.0f ? x : 1.0f) : 0.0f; }
 
     float dbToGain (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
