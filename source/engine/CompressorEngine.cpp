@@ -192,7 +192,7 @@ void CompressorEngine::setParameters (const EngineParams& newParams, bool nonRea
     targetWetPad = std::clamp (maxLatency - oversamplerLatency (use), 0, delayRingSize - 1);
     latency = delay + maxLatency;
 
-    const bool pending = pendingIndex >= 0 || pendingDelay >= 0;
+    const bool pending = isSwitchPending();
     if (osIndex >= 0 && (use != osIndex || delay != lookaheadDelay))
     {
         if (!pending)

@@ -29,7 +29,7 @@ float CompressorEngine::process (juce::AudioBuffer<float>& buffer, int numChanne
     {
         const int len = std::min (n - start, maxBlock);
 
-        if ((pendingIndex >= 0 || pendingDelay >= 0) && fadeOutCounter <= 0)
+        if (isSwitchPending() && fadeOutCounter <= 0)
             applyPendingSwitch();
 
         const bool cleared = buffer.hasBeenCleared();
@@ -241,9 +241,9 @@ void CompressorEngine::mixOutput (float* const* channelData, int start, int len,
     const int pad = wetPad;
     const int dryOffset = std::min (dryDelay, mask);
 
-    const bool pendingSwitch = pendingIndex >= 0 || pendingDelay >= 0;
-    if (!wetMix.isSmoothing() && !deltaAmount.isSmoothing() && deltaAmount.getCurrentValue() <= 0.0f &&
-        !pendingSwitch && fadeInCounter <= 0)
+    const bool pending = isSwitchPending();
+    if (!wetMix.isSmoothing() && !deltaAmount.isSmoothing() && deltaAmount.getCurrentValue() <= 0.0f && !pending &&
+        fadeInCounter <= 0)
     {
         // Steady settings, no fade: the same mix, a channel at a time.
         const float v = wetMix.getTargetValue();
@@ -300,7 +300,6 @@ void CompressorEngine::mixOutput (float* const* channelData, int start, int len,
         wetPadWrite = (wetPadWrite + 1) & mask;
         dryDelayWrite = (dryDelayWrite + 1) & mask;
 
-        const bool pending = pendingIndex >= 0 || pendingDelay >= 0;
         float fade = 1.0f;
         if (!pending && fadeInCounter > 0)
         {
