@@ -179,14 +179,14 @@ void FetStage::updateCoefficients()
     squareTerm = allButtons ? 0.0f : -0.085f;
     softLimitK = b > 0.0f ? 1.5f * revisionRow.outputClipperScale / b : 0.0f;
 
-    if (0.45 * rate > 20000.0)
+    const bool useLowPass = 0.45 * rate > 20000.0;
+    if (useLowPass)
     {
         const double o = std::pow (10.0, -0.2);
         const double l = -2.0 * (1.0 - o * std::cos (twoPi * 20000.0 / rate));
         const double m = 1.0 - o;
         lc.lowPass = static_cast<float> ((-l - std::sqrt (std::max (l * l - 4.0 * m * m, 0.0))) / (2.0 * m));
     }
-    const bool useLowPass = 0.45 * rate > 20000.0;
 
     const bool usePresence = !exactlyEqual (revisionRow.presenceDb, 0.0f);
     if (usePresence)
