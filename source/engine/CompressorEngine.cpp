@@ -7,8 +7,6 @@ namespace solvark
 {
 namespace
 {
-    constexpr float pi = 3.14159265358979f;
-
     float clampUnit (float x) noexcept { return x >= 0.0f ? (x <= 1.0f ? x : 1.0f) : 0.0f; }
 
     float dbToGain (float db) noexcept { return db > -100.0f ? std::pow (10.0f, db / 20.0f) : 0.0f; }
@@ -88,13 +86,8 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, cons
     wetPadRing.setSize (2, delayRingSize, false, false, true);
     dryDelayRing.setSize (2, delayRingSize, false, false, true);
     lookaheadRing.setSize (2, lookaheadRingSize, false, false, true);
-    wetPadRing.clear();
-    dryDelayRing.clear();
-    lookaheadRing.clear();
-    hints.assign ((size_t) maxBlock, 0.0f);
-    lookaheadWrite = wetPadWrite = dryDelayWrite = 0;
-    holdCounter = 0;
-    heldReduction = 0.0f;
+    hints.resize ((size_t) maxBlock);
+    clearSignalBuffers();
     hintRelease = static_cast<float> (std::exp (-1.0 / (sampleRate * 0.06)));
 
     deltaAmount.setCurrentAndTargetValue (params.delta ? 1.0f : 0.0f);
@@ -126,11 +119,12 @@ void CompressorEngine::reset() noexcept
         value->setCurrentAndTargetValue (value->getTargetValue());
 
     current.reset();
-    if (osIndex > 0)
-        for (auto* set : {&mainOversamplers, &sidechainOversamplers})
-            if (auto& os = (*set)[(size_t) osIndex - 1])
-                os->reset();
+    resetOversamplers();
+    clearSignalBuffers();
+}
 
+void CompressorEngine::clearSignalBuffers() noexcept
+{
     for (auto* buffer : {&lookaheadRing, &wetPadRing, &dryDelayRing, &dryCopy, &sidechainCopy, &stageScratch})
         buffer->clear();
     std::fill (hints.begin(), hints.end(), 0.0f);
@@ -138,6 +132,14 @@ void CompressorEngine::reset() noexcept
     holdCounter = 0;
     heldReduction = 0.0f;
     meter = 0.0f;
+}
+
+void CompressorEngine::resetOversamplers() noexcept
+{
+    if (osIndex > 0)
+        for (auto* set : {&mainOversamplers, &sidechainOversamplers})
+            if (auto& os = (*set)[(size_t) osIndex - 1])
+                os->reset();
 }
 
 int CompressorEngine::oversamplerLatency (int index) const noexcept
@@ -194,7 +196,7 @@ void CompressorEngine::setParameters (const EngineParams& newParams, bool nonRea
     targetWetPad = std::clamp (maxLatency - oversamplerLatency (use), 0, delayRingSize - 1);
     latency = delay + maxLatency;
 
-    const bool pending = pendingIndex >= 0 || pendingDelay >= 0;
+    const bool pending = isSwitchPending();
     if (osIndex >= 0 && (use != osIndex || delay != lookaheadDelay))
     {
         if (!pending)
@@ -237,14 +239,7 @@ void CompressorEngine::setOversampling (int index)
     current.setOversampled (index > 0);
 
     makeupGain.reset (static_cast<int> (std::floor (sampleRate * factor * static_cast<double> (0.02f))));
-
-    if (index > 0)
-    {
-        if (auto& os = mainOversamplers[(size_t) index - 1])
-            os->reset();
-        if (auto& os = sidechainOversamplers[(size_t) index - 1])
-            os->reset();
-    }
+    resetOversamplers();
 }
 
 void CompressorEngine::applyPendingSwitch()

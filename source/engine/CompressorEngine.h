@@ -77,6 +77,10 @@ private:
 
     void setOversampling (int index);
     void applyPendingSwitch();
+    /** Empties the delay lines, scratch buffers and look-ahead hold. */
+    void clearSignalBuffers() noexcept;
+    /** Clears the oversamplers of the index in use. */
+    void resetOversamplers() noexcept;
     void processStereo (juce::dsp::AudioBlock<float>& block, int channels,
                         const juce::dsp::AudioBlock<float>* sidechainBlock);
     void runLookahead (float* const* channelData, int start, int length, int channels);

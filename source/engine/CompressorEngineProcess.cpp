@@ -29,7 +29,7 @@ float CompressorEngine::process (juce::AudioBuffer<float>& buffer, int numChanne
     {
         const int len = std::min (n - start, maxBlock);
 
-        if ((pendingIndex >= 0 || pendingDelay >= 0) && fadeOutCounter <= 0)
+        if (isSwitchPending() && fadeOutCounter <= 0)
             applyPendingSwitch();
 
         const bool cleared = buffer.hasBeenCleared();
@@ -144,7 +144,7 @@ void CompressorEngine::runLookahead (float* const* channelData, int start, int l
             peak4 = Float4 (peaks[base], peaks[base + 1], peaks[base + 2], peaks[base + 3]);
         else
             peak4 = Float4 (peaks[base], count > 1 ? peaks[base + 1] : 0.0f, count > 2 ? peaks[base + 2] : 0.0f, 0.0f);
-        const Float4 level = max (Float4 (6.0206f) * fastLog2 (peak4 + Float4 (1e-9f)), Float4 (-120.0f));
+        const Float4 level = max (amplitudeToDb (peak4), Float4 (-120.0f));
         const Float4 reduction = active ? curve.reduction (level, slope) : Float4 (0.0f);
         for (int j = 0; j < count; ++j)
         {
@@ -241,9 +241,9 @@ void CompressorEngine::mixOutput (float* const* channelData, int start, int len,
     const int pad = wetPad;
     const int dryOffset = std::min (dryDelay, mask);
 
-    const bool pendingSwitch = pendingIndex >= 0 || pendingDelay >= 0;
-    if (!wetMix.isSmoothing() && !deltaAmount.isSmoothing() && deltaAmount.getCurrentValue() <= 0.0f &&
-        !pendingSwitch && fadeInCounter <= 0)
+    const bool pending = isSwitchPending();
+    if (!wetMix.isSmoothing() && !deltaAmount.isSmoothing() && deltaAmount.getCurrentValue() <= 0.0f && !pending &&
+        fadeInCounter <= 0)
     {
         // Steady settings, no fade: the same mix, a channel at a time.
         const float v = wetMix.getTargetValue();
@@ -300,7 +300,6 @@ void CompressorEngine::mixOutput (float* const* channelData, int start, int len,
         wetPadWrite = (wetPadWrite + 1) & mask;
         dryDelayWrite = (dryDelayWrite + 1) & mask;
 
-        const bool pending = pendingIndex >= 0 || pendingDelay >= 0;
         float fade = 1.0f;
         if (!pending && fadeInCounter > 0)
         {

@@ -73,6 +73,8 @@ inline Float4 fastExp2 (Float4 x) noexcept
 /** Level in dB of an amplitude. */
 inline float amplitudeToDb (float a) noexcept { return 6.0206f * fastLog2 (a + 1e-9f); }
 
+inline Float4 amplitudeToDb (Float4 a) noexcept { return Float4 (6.0206f) * fastLog2 (a + Float4 (1e-9f)); }
+
 /** Linear gain of a reduction of d dB. */
 inline float reductionToGain (float d) noexcept { return fastExp2 (-d * 0.1660964f); }
 

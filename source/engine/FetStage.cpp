@@ -168,7 +168,7 @@ void FetStage::updateCoefficients()
     glideCoef = static_cast<float> (1.0 - std::exp (-1.0 / (0.00125 * rate)));
 
     const double k2 = revisionInUse == 2 ? 0.55 : 1.0;
-    LaneCoefficients lc;
+    PathCoefficients lc;
     lc.split = static_cast<float> (std::exp (-twoPi * 0.6 * k2 * revisionRow.splitCornerBaseHz / rate));
     lc.band = static_cast<float> (std::exp (-twoPi * revisionRow.bandCornerHz / rate));
     lc.dcBlocker = static_cast<float> (std::exp (-twoPi * 0.6 * k2 * revisionRow.dcBlockerBaseHz / rate));
@@ -179,14 +179,14 @@ void FetStage::updateCoefficients()
     squareTerm = allButtons ? 0.0f : -0.085f;
     softLimitK = b > 0.0f ? 1.5f * revisionRow.outputClipperScale / b : 0.0f;
 
-    if (0.45 * rate > 20000.0)
+    const bool useLowPass = 0.45 * rate > 20000.0;
+    if (useLowPass)
     {
         const double o = std::pow (10.0, -0.2);
         const double l = -2.0 * (1.0 - o * std::cos (twoPi * 20000.0 / rate));
         const double m = 1.0 - o;
         lc.lowPass = static_cast<float> ((-l - std::sqrt (std::max (l * l - 4.0 * m * m, 0.0))) / (2.0 * m));
     }
-    const bool useLowPass = 0.45 * rate > 20000.0;
 
     const bool usePresence = !exactlyEqual (revisionRow.presenceDb, 0.0f);
     if (usePresence)
@@ -206,7 +206,7 @@ void FetStage::updateCoefficients()
     lc.bias = 0.3f * revisionRow.outputClipperBias;
     lc.clippedBias = clippedBiasOf (lc.bias);
     lc.normalisation = 1.0f / ((1.0f - lc.bias * lc.bias) * lc.clipDrive);
-    coefficients[0] = coefficients[1] = lc;
+    coefficients = lc;
 
     detectorCornerHz =
         settings.hpfHz >= 1.0f ? static_cast<float> (std::min ((double) settings.hpfHz, 0.45 * rate)) : 0.0f;
@@ -240,22 +240,20 @@ void FetStage::setOversampled (bool shouldBeOversampled) noexcept
 
 void FetStage::broadcast() noexcept
 {
-    const auto& l = coefficients[0];
-    const auto& r = coefficients[1];
-    const auto pair = [] (float a, float bb) { return Float4 (a, bb, a, bb); };
-    vSplit = pair (l.split, r.split);
-    vBand = pair (l.band, r.band);
-    vDcBlocker = pair (l.dcBlocker, r.dcBlocker);
-    vBias = pair (l.bias, r.bias);
-    vClippedBias = pair (l.clippedBias, r.clippedBias);
-    vNormalisation = pair (l.normalisation, r.normalisation);
-    vClipDrive = pair (l.clipDrive, r.clipDrive);
-    vLowPass = pair (l.lowPass, r.lowPass);
-    vB0 = pair (l.b0, r.b0);
-    vB1 = pair (l.b1, r.b1);
-    vB2 = pair (l.b2, r.b2);
-    vA1 = pair (l.a1, r.a1);
-    vA2 = pair (l.a2, r.a2);
+    const auto& c = coefficients;
+    vSplit = c.split;
+    vBand = c.band;
+    vDcBlocker = c.dcBlocker;
+    vBias = c.bias;
+    vClippedBias = c.clippedBias;
+    vNormalisation = c.normalisation;
+    vClipDrive = c.clipDrive;
+    vLowPass = c.lowPass;
+    vB0 = c.b0;
+    vB1 = c.b1;
+    vB2 = c.b2;
+    vA1 = c.a1;
+    vA2 = c.a2;
     vSmooth60 = smoothing[0];
     vSmooth100 = smoothing[1];
     vSmooth1k = smoothing[2];
@@ -286,7 +284,7 @@ void FetStage::broadcastDerived() noexcept
 
 void FetStage::seedOutputClipper() noexcept
 {
-    const Float4 q (coefficients[0].bias, coefficients[1].bias, coefficients[0].bias, coefficients[1].bias);
+    const Float4 q (coefficients.bias);
     outputClip.previousInput = q;
     outputClip.previousIntegral = softClipIntegral (q);
 }
@@ -296,7 +294,7 @@ void FetStage::reset()
     lowBand = band = even100 = even20 = smooth60 = previousC = smooth1k = dcState = lowPassState = presence1 =
         presence2 = Float4();
     bandClip = {};
-    gr = grAverage = quiet = transientHold = releaseHold = previousInternal = highPassed = Float4();
+    gr = grAverage = quiet = transientHold = releaseHold = previousInternal = Float4();
     correction = Float4 (1.0f);
     maxReduction = 0.0f;
     highPass.clear();

@@ -89,7 +89,8 @@ private:
         float current = 0.0f, target = 0.0f;
     };
 
-    struct LaneCoefficients
+    /** The audio path's coefficients; both channels use the same. */
+    struct PathCoefficients
     {
         float split = 0.0f, band = 0.0f, dcBlocker = 0.0f;
         float clipDrive = 0.0f, bias = 0.0f, clippedBias = 0.0f, normalisation = 0.0f;
@@ -144,10 +145,10 @@ private:
     bool active = true, oversampled = false, allButtons = false;
     int countdown = 1;
 
-    LaneCoefficients coefficients[2];
+    PathCoefficients coefficients;
     // Detector state, lanes 0 and 1 (the counters hold whole numbers, exact in single precision).
     Float4 gr, grAverage, releaseCoef, releaseHold, quiet, transientHold;
-    Float4 correction{1.0f}, previousInternal, highPassed;
+    Float4 correction{1.0f}, previousInternal;
     float maxReduction = 0.0f;
     DetectorHighPass highPass;
 

@@ -38,13 +38,12 @@ SOLVARK_ALWAYS_INLINE FetStage::Tail FetStage::head (Float4 x, const float* side
         feedForward ? Float4 (sidechain[0], sidechain[1], 0.0f, 0.0f) : previousInternal * correction;
     Float4 floor;
     const Float4 d = highPass.process (detectorIn, floor);
-    highPassed = d;
 
     const Float4 hint (hintDb);
     Float4 g = one;
     if (active)
     {
-        const Float4 level = Float4 (6.0206f) * fastLog2 (max (abs (d), floor) + Float4 (1e-9f));
+        const Float4 level = amplitudeToDb (max (abs (d), floor));
         const Float4 r = vRatio * (one + Float4 (0.32f) * min (gr * Float4 (0.05f), one));
         Float4 target = gainCurve.reduction (level, feedForward ? one - one / r : r - one);
 

@@ -1,6 +1,7 @@
 #include "services/Diagnostics.h"
 
 #include "services/Log.h"
+#include "services/Product.h"
 #include "services/Settings.h"
 
 #include <cstring>
@@ -89,7 +90,7 @@ juce::StringArray systemInfoLines (const juce::AudioProcessor& processor, int bu
 {
     juce::StringArray lines;
 
-    lines.add (juce::String ("SOLVARK") + " 1.0.1 (build " + juce::String (buildNumber) + ", " +
+    lines.add (juce::String (productName) + " " + productVersion + " (build " + juce::String (buildNumber) + ", " +
                formatName (processor) + ", " + "64-bit" + ", built " + buildDate() + ")");
 
     lines.add ("Host: " + juce::String (juce::PluginHostType().getHostDescription()));

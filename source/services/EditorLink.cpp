@@ -1,5 +1,7 @@
 #include "services/EditorLink.h"
 
+#include "services/Product.h"
+
 namespace tavu::online
 {
 namespace
@@ -56,7 +58,7 @@ void EditorLink::changeListenerCallback (juce::ChangeBroadcaster* source)
 juce::String EditorLink::statusText (int state)
 {
     if (state == 1)
-        return juce::String ("You're up to date: ") + "SOLVARK" + " 1.0.1 is the latest version.";
+        return juce::String ("You're up to date: ") + productName + " " + productVersion + " is the latest version.";
     if (state == 2)
         return {};
     return "Could not check for updates. Check the connection and try again later.";
@@ -64,7 +66,7 @@ juce::String EditorLink::statusText (int state)
 
 juce::String updateText (const UpdateInfo& info)
 {
-    auto text = juce::String ("SOLVARK") + " " + info.latest;
+    auto text = juce::String (productName) + " " + info.latest;
     if (info.released.isNotEmpty())
         text << " (" << info.released << ")";
     text << " is available.";

@@ -1,10 +1,12 @@
 #include "services/HttpFetch.h"
 
+#include "services/Product.h"
+
 namespace tavu::online
 {
 juce::String userAgent()
 {
-    return juce::String ("SOLVARK") + "/" + "1.0.1" + " (" + juce::SystemStats::getOperatingSystemName() + ")";
+    return juce::String (productName) + "/" + productVersion + " (" + juce::SystemStats::getOperatingSystemName() + ")";
 }
 
 juce::String httpFetch (const juce::URL& address, const juce::String& body, int timeoutMs)

@@ -1,5 +1,7 @@
 #include "services/Jobs.h"
 
+#include "services/Product.h"
+
 #include <array>
 #include <memory>
 #include <mutex>
@@ -15,7 +17,7 @@ namespace
 } // namespace
 
 Job::Job (std::function<void()> taskToRun)
-    : juce::Thread (juce::String ("SOLVARK") + " online"), task (std::move (taskToRun))
+    : juce::Thread (juce::String (productName) + " online"), task (std::move (taskToRun))
 {
 }
 

@@ -10,12 +10,12 @@ namespace
 {
     constexpr juce::int64 rotationLimit = 0x100000;
 
-    void rotate()
+    void rotate (const juce::File& file)
     {
-        const auto folder = logFolder();
-        folder.getChildFile (rotatedLogName (2)).deleteFile();
-        folder.getChildFile (rotatedLogName (1)).moveFileTo (folder.getChildFile (rotatedLogName (2)));
-        logFile().moveFileTo (folder.getChildFile (rotatedLogName (1)));
+        const auto older = [&file] (int n) { return file.getSiblingFile (rotatedLogName (n)); };
+        older (2).deleteFile();
+        older (1).moveFileTo (older (2));
+        file.moveFileTo (older (1));
     }
 } // namespace
 
@@ -34,12 +34,12 @@ void log (const juce::String& text)
 
     const std::lock_guard<std::mutex> guard (logMutex);
 
-    if (!logFolder().createDirectory())
+    const auto file = logFile();
+    if (!file.getParentDirectory().createDirectory())
         return;
 
-    const auto file = logFile();
     if (file.getSize() + (juce::int64) bytes > rotationLimit)
-        rotate();
+        rotate (file);
 
     juce::FileOutputStream out (file, 16384);
     if (!out.openedOk())

@@ -1,5 +1,7 @@
 #include "services/Settings.h"
 
+#include "services/Product.h"
+
 #include <memory>
 
 namespace tavu::settings
@@ -28,7 +30,7 @@ juce::PropertiesFile::Options options()
     juce::PropertiesFile::Options o;
     o.applicationName = "settings";
     o.filenameSuffix = ".xml";
-    o.folderName = juce::String ("Tavu DSP") + "/" + "SOLVARK";
+    o.folderName = juce::String ("Tavu DSP") + "/" + productName;
     o.osxLibrarySubFolder = "Application Support";
     o.commonToAllUsers = false;
     o.ignoreCaseOfKeyNames = false;

@@ -3,6 +3,7 @@
 #include "services/HttpFetch.h"
 #include "services/Jobs.h"
 #include "services/Manifest.h"
+#include "services/Product.h"
 #include "services/Settings.h"
 
 namespace tavu::online
@@ -51,7 +52,7 @@ bool UpdateChecker::check (bool force)
                                            return verificationKey;
                                        }());
 
-    if (!manifest.isObject() || manifest.getProperty ("product", {}).toString() != "SOLVARK")
+    if (!manifest.isObject() || manifest.getProperty ("product", {}).toString() != productName)
     {
         state = 3;
         return isUpdateAvailable();

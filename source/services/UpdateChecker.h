@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/Product.h"
+
 #include <atomic>
 #include <functional>
 #include <juce_cryptography/juce_cryptography.h>
@@ -72,7 +74,7 @@ private:
     void submit (bool force);
 
     juce::RSAKey verificationKey;
-    const juce::String currentVersion{"1.0.1"};
+    const juce::String currentVersion{productVersion};
     mutable std::mutex mutex;
     UpdateInfo currentInfo;
     bool updateAvailable = false;

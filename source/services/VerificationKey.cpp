@@ -28,13 +28,19 @@ namespace
         "f5b67709ccda";
 
     juce::uint8 maskByte (size_t index) { return (juce::uint8) ((0xa7u + index * 0x3du) ^ (index >> 3)); }
+
+    /** Masking and unmasking are the same XOR. */
+    void applyMask (juce::MemoryBlock& bytes)
+    {
+        for (size_t i = 0; i < bytes.getSize(); ++i)
+            bytes[i] = (char) ((juce::uint8) bytes[i] ^ maskByte (i));
+    }
 } // namespace
 
 juce::String maskKeyText (const juce::String& keyText)
 {
     juce::MemoryBlock bytes (keyText.toRawUTF8(), keyText.getNumBytesAsUTF8());
-    for (size_t i = 0; i < bytes.getSize(); ++i)
-        bytes[i] = (char) ((juce::uint8) bytes[i] ^ maskByte (i));
+    applyMask (bytes);
     return juce::String::toHexString (bytes.getData(), (int) bytes.getSize(), 0);
 }
 
@@ -45,8 +51,7 @@ juce::String unmaskKeyText (const juce::String& masked)
 
     juce::MemoryBlock bytes;
     bytes.loadFromHexString (masked);
-    for (size_t i = 0; i < bytes.getSize(); ++i)
-        bytes[i] = (char) ((juce::uint8) bytes[i] ^ maskByte (i));
+    applyMask (bytes);
     return bytes.toString();
 }
 

@@ -95,6 +95,14 @@ TEST (FetMathExactness, FastLog2MatchesHornerForm)
     EXPECT_EQ (mismatches, 0);
 }
 
+TEST (FetMathExactness, AmplitudeToDbLanesMatchScalar)
+{
+    int mismatches = 0;
+    for (float x : spread (0.0f, 4.0f, 200000))
+        mismatches += bitsOf (amplitudeToDb (Float4 (x)).lane0()) != bitsOf (amplitudeToDb (x));
+    EXPECT_EQ (mismatches, 0);
+}
+
 TEST (FetMathExactness, FastExp2MatchesHornerForm)
 {
     int mismatches = 0;
