@@ -34,16 +34,7 @@ solvark::EngineParams drumParams (int oversampling, int offline)
 {
     const auto v = solvark::computeVoicing ({2, 5.0f, 0.5f, false, 0}); // DRUMS, amount 5
     solvark::EngineParams p;
-    p.stage.attack = v.attack;
-    p.stage.release = v.release;
-    p.stage.ratioCode = v.ratioCode;
-    p.stage.revision = v.revision;
-    p.stage.shapeA = v.shapeA;
-    p.stage.shapeB = v.shapeB;
-    p.stage.hpfHz = v.hpfHz;
-    p.driveDb = v.driveDb;
-    p.makeupDb = v.makeupDb;
-    p.lookaheadMs = v.lookaheadMs;
+    solvark::applyVoicing (v, p);
     p.lookaheadAlways = true;
     p.oversampling = oversampling;
     p.offlineOversampling = offline;

@@ -100,4 +100,18 @@ VoicingResult computeVoicing (const VoicingInputs& inputs) noexcept
     r.shapeB = std::min (0.4f * a / 10.0f + 0.15f + hotBonus, 1.0f);
     return r;
 }
+
+void applyVoicing (const VoicingResult& voicing, EngineParams& params) noexcept
+{
+    params.stage.attack = voicing.attack;
+    params.stage.release = voicing.release;
+    params.stage.ratioCode = voicing.ratioCode;
+    params.stage.revision = voicing.revision;
+    params.stage.shapeA = voicing.shapeA;
+    params.stage.shapeB = voicing.shapeB;
+    params.stage.hpfHz = voicing.hpfHz;
+    params.driveDb = voicing.driveDb;
+    params.makeupDb = voicing.makeupDb;
+    params.lookaheadMs = voicing.lookaheadMs;
+}
 } // namespace solvark

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineParams.h"
+
 #include <array>
 #include <cstdint>
 
@@ -58,6 +60,10 @@ extern const AmountCurves amountCurves;
 
 /** Pure: no state, no allocation, callable from any thread. */
 VoicingResult computeVoicing (const VoicingInputs& inputs) noexcept;
+
+/** Copies the voiced stage, drive, makeup and look-ahead values into `params`,
+    leaving its other fields as they are. */
+void applyVoicing (const VoicingResult& voicing, EngineParams& params) noexcept;
 
 float interpolateAmountCurve (const AmountCurve& curve, float amount) noexcept;
 float attackSnapCurve (float snap) noexcept;

@@ -241,19 +241,9 @@ void SolvarkProcessor::updateVoicing (int numSamples, bool force) noexcept
 solvark::EngineParams SolvarkProcessor::fillEngineParams() const noexcept
 {
     solvark::EngineParams params;
-    params.stage.attack = voicing.attack;
-    params.stage.release = voicing.release;
-    params.stage.ratioCode = voicing.ratioCode;
-    params.stage.revision = voicing.revision;
-    params.stage.shapeA = voicing.shapeA;
-    params.stage.shapeB = voicing.shapeB;
-    params.stage.hpfHz = voicing.hpfHz;
+    solvark::applyVoicing (voicing, params);
     params.stage.thresholdDb = -18.0f;
     params.stage.hpfOrder = 1;
-
-    params.driveDb = voicing.driveDb;
-    params.makeupDb = voicing.makeupDb;
-    params.lookaheadMs = voicing.lookaheadMs;
     params.lookaheadAlways = true;
 
     params.mix = juce::jlimit (0.0f, 1.0f, mixValue->load() * 0.01f * voicing.wetScale);
