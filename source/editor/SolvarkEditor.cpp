@@ -2,6 +2,7 @@
 
 #include "editor/EditorScale.h"
 #include "editor/ParamHelp.h"
+#include "kit/Palette.h"
 #include "services/Diagnostics.h"
 #include "services/Settings.h"
 
@@ -9,7 +10,6 @@ using namespace solvark::ui;
 
 namespace
 {
-const juce::Colour background{0xff172036};
 
 /** An action that does nothing once the editor is gone: menu items take their actions this way. */
 [[maybe_unused]] std::function<void()> act (SolvarkEditor& editor, std::function<void (SolvarkEditor&)> fn)
@@ -75,8 +75,9 @@ void SolvarkEditor::View::paint (juce::Graphics& g)
 
 void SolvarkEditor::BarShadow::paint (juce::Graphics& g)
 {
-    g.setGradientFill (juce::ColourGradient::vertical (background.withAlpha ((juce::uint8) 46), 0.0f,
-                                                       background.withAlpha ((juce::uint8) 0), (float) getHeight()));
+    g.setGradientFill (juce::ColourGradient::vertical (
+        tavu::palette::withAlphaByte (tavu::palette::background, 46), 0.0f,
+        tavu::palette::withAlphaByte (tavu::palette::background, 0), (float) getHeight()));
     g.fillAll();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/SolvarkPanel.h"
+#include "kit/MenuLook.h"
+#include "kit/TavuLookAndFeel.h"
 #include "plugin/SolvarkProcessor.h"
 
 #include <functional>
@@ -62,8 +64,8 @@ private:
     juce::Rectangle<int> screenUserArea() const;
 
     SolvarkProcessor& processor;
-    juce::LookAndFeel_V4 menuLook;
-    juce::LookAndFeel_V4 tooltipLook;
+    tavu::MenuLook menuLook;
+    tavu::TooltipLook tooltipLook;
     View view;
     BarShadow barShadow;
     solvark::ui::SolvarkPanel panel;

@@ -1,6 +1,7 @@
 #include "editor/PanelLayoutFile.h"
 #include "editor/SolvarkPanel.h"
 #include "kit/Fonts.h"
+#include "kit/Palette.h"
 
 #include <cmath>
 
@@ -8,8 +9,6 @@ namespace solvark::ui
 {
 namespace
 {
-    const juce::Colour accent{0xffe4a43c};
-    const juce::Colour bubbleFill{0xeb172036};
     const juce::Colour bubbleText{0xfff4ecdc};
 
     const juce::var& partOf (const juce::String& name) { return panelLayout()["parts"][name.toRawUTF8()]; }
@@ -129,7 +128,7 @@ void SolvarkPanel::drawLearnState (juce::Graphics& g)
 
         if (paramId == learnTargetId && control->getIndex() < 1)
         {
-            g.setColour (accent.withAlpha (pulse));
+            g.setColour (tavu::palette::accent.withAlpha (pulse));
 
             if (control->getKind() == Control::knob)
                 g.drawEllipse (bounds.expanded (4.0f), 2.0f);
@@ -147,7 +146,7 @@ void SolvarkPanel::drawLearnState (juce::Graphics& g)
                 continue;
 
             badged.addIfNotAlreadyThere (paramId);
-            g.setColour (accent.darker (0.3f));
+            g.setColour (tavu::palette::accent.darker (0.3f));
             g.setFont (tavu::font (2, 10.0f, 0.06f));
             g.drawText ("CC " + juce::String (mapping.cc),
                         juce::Rectangle<float> (bounds.getX(), bounds.getBottom() - 1.0f, bounds.getWidth(), 12.0f),
@@ -168,7 +167,7 @@ void SolvarkPanel::drawValueBubbles (juce::Graphics& g)
         const auto w = textWidth (font, text) + 16.0f;
         const auto bounds = control->getBounds().toFloat();
         const juce::Rectangle<float> bubble (bounds.getCentreX() - w / 2.0f, bounds.getY() - 26.0f, w, 20.0f);
-        g.setColour (bubbleFill);
+        g.setColour (tavu::palette::withAlphaByte (tavu::palette::background, 0xeb));
         g.fillRoundedRectangle (bubble, 4.0f);
         g.setColour (bubbleText);
         g.setFont (font);
