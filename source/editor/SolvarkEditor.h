@@ -1,8 +1,10 @@
 #pragma once
 
 #include "editor/SolvarkPanel.h"
+#include "kit/GlassOverlay.h"
 #include "kit/MenuLook.h"
 #include "kit/TavuLookAndFeel.h"
+#include "kit/TopBar.h"
 #include "plugin/SolvarkProcessor.h"
 
 #include <functional>
@@ -38,7 +40,9 @@ public:
 
     float getUiScale() const { return uiScale; }
     solvark::ui::SolvarkPanel& getPanel() { return panel; }
+    tavu::TopBar& getTopBar() { return topBar; }
     juce::Component& getView() { return view; }
+    tavu::GlassOverlay* getOverlay() const { return overlay.get(); }
     juce::LookAndFeel& getMenuLook() { return menuLook; }
     juce::TooltipWindow* getTooltipWindow() const { return tooltipWindow.get(); }
 
@@ -59,17 +63,22 @@ private:
         void paint (juce::Graphics& g) override;
     };
 
+    /** Shows content in the one glass overlay over the whole view, closing any other first. */
+    void openOverlay (std::unique_ptr<juce::Component> content, juce::Point<int> size);
     /** Runs fn later, if the editor still exists: overlays close this way from their own callbacks. */
     void closeLater (std::function<void (SolvarkEditor&)> fn);
+    void wireTopBar();
     juce::Rectangle<int> screenUserArea() const;
 
     SolvarkProcessor& processor;
     tavu::MenuLook menuLook;
     tavu::TooltipLook tooltipLook;
     View view;
+    tavu::TopBar topBar{"SOLVARK"};
     BarShadow barShadow;
     solvark::ui::SolvarkPanel panel;
     juce::Viewport viewport;
+    std::unique_ptr<tavu::GlassOverlay> overlay;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     float uiScale = 1.0f;
     bool applyingScale = false;
