@@ -85,8 +85,18 @@ LaneOversampler::LaneOversampler (int numStages, int maxBlock)
         fractionalDelay += 1.0f;
     latency = filters + fractionalDelay;
 
-    delay.prepare ({0.0, static_cast<juce::uint32> (std::max (maxBlock, 1)), 2});
-    delay.setDelay (fractionalDelay);
+    // As JUCE's delay line sets itself up for that delay (its maximum is 8 samples).
+    const float d = juce::jlimit (0.0f, 8.0f, fractionalDelay);
+    thiran.whole = static_cast<int> (std::floor (d));
+    float fraction = d - static_cast<float> (thiran.whole);
+    if (fraction < 0.618f && thiran.whole >= 1)
+    {
+        fraction++;
+        thiran.whole--;
+    }
+    thiran.alpha = (1 - fraction) / (1 + fraction);
+    thiran.fractionZero = juce::approximatelyEqual (fraction, 0.0f);
+    jassert (thiran.whole <= 1);
     monoRight.setSize (1, std::max (maxBlock, 1));
     reset();
 }
@@ -101,7 +111,29 @@ void LaneOversampler::reset() noexcept
         s.delayLeft = s.delayRight = 0.0f;
         s.buffer.clear();
     }
-    delay.reset();
+    const Thiran cleared{thiran.whole, thiran.alpha, thiran.fractionZero};
+    thiran = cleared;
+}
+
+void LaneOversampler::applyFractionalDelay (float* samples, int channel, int n) noexcept
+{
+    const auto c = static_cast<size_t> (channel);
+    float previous = thiran.previous[c], beforePrevious = thiran.beforePrevious[c], y = thiran.output[c];
+    const float alpha = thiran.alpha;
+    const bool now = thiran.whole == 0;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = samples[i];
+        const float value1 = now ? x : previous;
+        const float value2 = now ? previous : beforePrevious;
+        y = thiran.fractionZero ? value1 : value2 + alpha * (value1 - y);
+        beforePrevious = previous;
+        previous = x;
+        samples[i] = y;
+    }
+    thiran.previous[c] = previous;
+    thiran.beforePrevious[c] = beforePrevious;
+    thiran.output[c] = y;
 }
 
 void LaneOversampler::upStage (Stage& s, const float* left, const float* right, int n) noexcept
@@ -174,14 +206,7 @@ void LaneOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& output) 
     if (fractionalDelay > 0.0f)
     {
         for (int c = 0; c < std::min (channels, 2); ++c)
-        {
-            float* samples = output.getChannelPointer (static_cast<size_t> (c));
-            for (int i = 0; i < n; ++i)
-            {
-                delay.pushSample (c, samples[i]);
-                samples[i] = delay.popSample (c);
-            }
-        }
+            applyFractionalDelay (output.getChannelPointer (static_cast<size_t> (c)), c, n);
     }
 }
 } // namespace solvark

@@ -50,9 +50,19 @@ private:
     static void upStage (Stage& s, const float* left, const float* right, int n) noexcept;
     static void downStage (Stage& s, float* left, float* right, int n) noexcept;
 
+    /** JUCE's Thiran fractional delay line, reduced to the two inputs it reads back. */
+    struct Thiran
+    {
+        int whole = 0;
+        float alpha = 0.0f;
+        bool fractionZero = true;
+        float previous[2]{}, beforePrevious[2]{}, output[2]{};
+    };
+    void applyFractionalDelay (float* samples, int channel, int n) noexcept;
+
     std::vector<Stage> stages;
     float latency = 0.0f, fractionalDelay = 0.0f;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Thiran> delay{8};
+    Thiran thiran;
     juce::AudioBuffer<float> monoRight;
 };
 } // namespace solvark
