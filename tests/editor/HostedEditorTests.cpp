@@ -43,6 +43,22 @@ struct EmbeddedEditor
     juce::Component holder;
 };
 
+/** The window's contents once the editor has painted its panel there: a loaded machine may take
+    a while to get the first frames onto the screen. */
+juce::Image captureWhenDrawn (const X11TestWindow& window, double scale, const std::function<void()>& pump)
+{
+    juce::Image shot;
+    for (int attempt = 0; attempt < 40; ++attempt)
+    {
+        shot = captureX11Window (window.handle());
+        if (shot.isValid() &&
+            shot.getPixelAt (juce::roundToInt (430 * scale), juce::roundToInt (180 * scale)) != juce::Colours::black)
+            break;
+        pump();
+    }
+    return shot;
+}
+
 /** The panel area of a screenshot: not black, not one flat colour. */
 void expectPanelDrawn (const juce::Image& shot, double scale, bool vuLit = true)
 {
@@ -131,7 +147,7 @@ TEST_F (HostedClap, EditorHasItsSizeAtBothScales)
         EXPECT_EQ (h, (std::uint32_t) (340 * scale));
         host.pump (400);
         EXPECT_GE (parent.childCount(), 1);
-        const auto shot = captureX11Window (parent.handle());
+        const auto shot = captureWhenDrawn (parent, scale, [this] { host.pump (100); });
         expectPanelDrawn (shot, scale);
         EXPECT_TRUE (writePng (shot.getClippedImage ({(int) w, (int) h}),
                                screenshots.getChildFile ("clap_default_" + percent (scale) + ".png")));
@@ -195,7 +211,7 @@ TEST_F (HostedClap, ScreenshotsOfTheStatesThatMatter)
         loadState ([] (SolvarkProcessor&) {});
         open (scale);
         host.pump (400);
-        shots["default"] = captureX11Window (parent.handle());
+        shots["default"] = captureWhenDrawn (parent, scale, [this] { host.pump (100); });
         close();
 
         for (const auto& look : looks)
@@ -203,7 +219,7 @@ TEST_F (HostedClap, ScreenshotsOfTheStatesThatMatter)
             loadState (look.edit);
             const auto [w, h] = open (scale);
             host.pump (600); // the VU face takes 0.3 s to go dark
-            const auto shot = captureX11Window (parent.handle());
+            const auto shot = captureWhenDrawn (parent, scale, [this] { host.pump (100); });
             expectPanelDrawn (shot, scale, juce::String (look.name) != "bypass");
             EXPECT_TRUE (writePng (
                 shot.getClippedImage ({(int) w, (int) h}),
@@ -255,7 +271,7 @@ TEST (HostedVst3, EditorHasItsSizeAtBothScalesAndOpensTwentyTimes)
             EXPECT_EQ (editor->getWidth(), juce::roundToInt (960 * scale));
             EXPECT_EQ (editor->getHeight(), juce::roundToInt (340 * scale));
             EXPECT_GE (parent.childCount(), 1);
-            const auto shot = captureX11Window (parent.handle());
+            const auto shot = captureWhenDrawn (parent, scale, [] { pumpJuce (100); });
             expectPanelDrawn (shot, scale);
             EXPECT_TRUE (writePng (shot.getClippedImage (editor->getBounds()),
                                    screenshots.getChildFile ("vst3_default_" + percent (scale) + ".png")));
@@ -294,7 +310,7 @@ TEST (InProcessEditor, ScreenshotsOfTheLearnRing)
             editor->setScaleFactor (scale);
             const EmbeddedEditor embedded (editor, parent.handle());
             pumpJuce (300);
-            const auto shot = captureX11Window (parent.handle());
+            const auto shot = captureWhenDrawn (parent, scale, [] { pumpJuce (100); });
             expectPanelDrawn (shot, scale);
             EXPECT_TRUE (writePng (shot.getClippedImage (editor->getBoundsInParent()),
                                    screenshots.getChildFile ("learn_ring_" + percent (scale) + ".png")));
