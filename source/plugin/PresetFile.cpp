@@ -100,7 +100,8 @@ bool writePresetFile (const juce::File& file, const PresetRecord& record)
 
 std::optional<PresetRecord> readPresetFile (const juce::File& file)
 {
-    if (!file.existsAsFile())
+    // A preset file is a few hundred bytes; anything this large is something else, and is not read into memory.
+    if (!file.existsAsFile() || file.getSize() > maxPresetFileBytes)
         return std::nullopt;
 
     const auto element = juce::XmlDocument::parse (file);

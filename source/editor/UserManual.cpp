@@ -1,0 +1,31 @@
+#include "editor/UserManual.h"
+
+#include "editor/SystemOpen.h"
+#include "kit/Links.h"
+#include "services/Product.h"
+
+namespace solvark::ui
+{
+juce::String manualPage() { return juce::String (makerSite) + "/solvark/manual"; }
+
+juce::Array<juce::File> manualFolders()
+{
+    const auto subFolder = juce::String ("Tavu DSP/") + tavu::productName;
+    return {juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (subFolder),
+            juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory).getChildFile (subFolder)};
+}
+
+void openUserManual()
+{
+    const auto fileName = juce::String (tavu::productName) + "-User-Manual.pdf";
+
+    for (const auto& folder : manualFolders())
+    {
+        const auto manual = folder.getChildFile (fileName);
+        if (manual.existsAsFile() && openWithSystem (manual))
+            return;
+    }
+
+    tavu::openLink (manualPage());
+}
+} // namespace solvark::ui

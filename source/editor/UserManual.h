@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace solvark::ui
+{
+/** The maker's web site, the base of every web link the editor opens. */
+inline constexpr const char* makerSite = "https://www.tavudsp.com";
+
+/** The manual's web page, opened when no PDF is installed. */
+juce::String manualPage();
+
+/** The folders searched for the PDF manual, in order: the documents folder, then the programs folder. */
+juce::Array<juce::File> manualFolders();
+
+/** Opens the installed PDF manual, or the manual's web page when none opens. */
+void openUserManual();
+} // namespace solvark::ui
