@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/OfflineHost.h"
+
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -73,6 +75,25 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image)
                 any = true;
             }
     return bounds;
+}
+
+/** Runs the message loop until the condition holds or about a second has passed. */
+inline bool pumpUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 100 && !condition(); ++i)
+        solvark::testing::OfflineHost::pumpMessages (10);
+    return condition();
+}
+
+/** A left-button press at a position of the component, as the component would receive it. */
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
+                                      juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
+                                      bool dragged = false)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                             now, position, now, 1, dragged);
 }
 
 inline bool sameImage (const juce::Image& a, const juce::Image& b)
