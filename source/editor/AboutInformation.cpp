@@ -30,9 +30,12 @@ tavu::AboutUpdate updateStatus()
     switch (checker.state.load())
     {
         case 1:
-        case 2: return {1, {}};
-        case 3: return {3, {}};
-        default: return {0, {}};
+        case 2:
+            return {1, {}};
+        case 3:
+            return {3, {}};
+        default:
+            return {0, {}};
     }
 }
 

@@ -25,8 +25,9 @@ namespace
         {
             const int current = choice->getIndex();
             for (int i = 0; i < choice->choices.size(); ++i)
-                menu.addItem (tavu::menuItem (choice->choices[i], {}, setTo (parameter, parameter.convertTo0to1 ((float) i)),
-                                              true, i == current));
+                menu.addItem (tavu::menuItem (choice->choices[i], {},
+                                              setTo (parameter, parameter.convertTo0to1 ((float) i)), true,
+                                              i == current));
             return;
         }
 
@@ -41,7 +42,8 @@ namespace
         const float defaultValue = parameter.getDefaultValue();
         menu.addItem (tavu::menuItem ("Default (" + parameter.getText (defaultValue, 24) + ")", "Dbl-click",
                                       setTo (parameter, defaultValue)));
-        menu.addItem (tavu::menuItem (juce::String::fromUTF8 ("Type a value…"), {}, whileAlive (editor, std::move (typeValue))));
+        menu.addItem (
+            tavu::menuItem (juce::String::fromUTF8 ("Type a value…"), {}, whileAlive (editor, std::move (typeValue))));
     }
 } // namespace
 
@@ -62,8 +64,9 @@ juce::PopupMenu buildControlMenu (juce::Component& editor, SolvarkProcessor& pro
     if (learn.learnTargetId() == paramId)
         menu.addItem (tavu::menuItem ("Cancel MIDI learn", {}, whileAlive (editor, [&learn] { learn.cancelLearn(); })));
     else
-        menu.addItem (tavu::menuItem (cc < 0 ? juce::String ("MIDI learn") : "MIDI learn (now CC " + juce::String (cc) + ")",
-                                      {}, whileAlive (editor, [&learn, paramId] { learn.learn (paramId); })));
+        menu.addItem (
+            tavu::menuItem (cc < 0 ? juce::String ("MIDI learn") : "MIDI learn (now CC " + juce::String (cc) + ")", {},
+                            whileAlive (editor, [&learn, paramId] { learn.learn (paramId); })));
 
     if (cc >= 0)
         menu.addItem (tavu::menuItem ("Clear MIDI (CC " + juce::String (cc) + ")", {},

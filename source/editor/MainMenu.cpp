@@ -27,10 +27,7 @@ namespace
         return value;
     }
 
-    juce::String nameOf (const juce::RangedAudioParameter& parameter, int length)
-    {
-        return parameter.getName (length);
-    }
+    juce::String nameOf (const juce::RangedAudioParameter& parameter, int length) { return parameter.getName (length); }
 
     /** A gesture around one change, the way a knob would make it. */
     void setNormalised (juce::RangedAudioParameter& parameter, float normalised)
@@ -49,9 +46,9 @@ namespace
         juce::PopupMenu choices;
         const int current = choice->getIndex();
         for (int i = 0; i < choice->choices.size(); ++i)
-            choices.addItem (tavu::menuItem (choice->choices[i], {},
-                                             [choice, i] { setNormalised (*choice, choice->convertTo0to1 ((float) i)); },
-                                             true, i == current));
+            choices.addItem (tavu::menuItem (
+                choice->choices[i], {}, [choice, i] { setNormalised (*choice, choice->convertTo0to1 ((float) i)); },
+                true, i == current));
 
         menu.addItem (tavu::withTip (tavu::subMenuItem (nameOf (*choice, 32), choices, choice->getCurrentChoiceName()),
                                      utf8 (tip)));
@@ -59,13 +56,14 @@ namespace
 
     void addSwitchRow (juce::PopupMenu& menu, SolvarkProcessor& processor, const char* id, const char* tip)
     {
-        auto* toggle = dynamic_cast<juce::AudioParameterBool*> (processor.parameters.getParameter (id));
-        if (toggle == nullptr)
+        auto* toggle = processor.parameters.getParameter (id);
+        if (dynamic_cast<juce::AudioParameterBool*> (toggle) == nullptr)
             return;
 
         const bool on = toggle->getValue() >= 0.5f;
         menu.addItem (tavu::withTip (
-            tavu::menuItem (nameOf (*toggle, 32), onOff (on), [toggle] { setNormalised (*toggle, toggle->getValue() >= 0.5f ? 0.0f : 1.0f); }),
+            tavu::menuItem (nameOf (*toggle, 32), onOff (on),
+                            [toggle] { setNormalised (*toggle, toggle->getValue() >= 0.5f ? 0.0f : 1.0f); }),
             utf8 (tip)));
     }
 
@@ -110,8 +108,9 @@ juce::PopupMenu buildMidiMenu (juce::Component& editor, SolvarkProcessor& proces
 
         const auto id = parameter->getParameterID();
         const int cc = learn.ccFor (id);
-        learnable.addItem (tavu::menuItem (nameOf (*parameter, 32), cc >= 0 ? "CC " + juce::String (cc) : juce::String(),
-                                           whileAlive (editor, [&learn, id] { learn.learn (id); }), true, id == target));
+        learnable.addItem (
+            tavu::menuItem (nameOf (*parameter, 32), cc >= 0 ? "CC " + juce::String (cc) : juce::String(),
+                            whileAlive (editor, [&learn, id] { learn.learn (id); }), true, id == target));
     }
 
     juce::PopupMenu menu;
@@ -129,12 +128,14 @@ juce::PopupMenu buildMidiMenu (juce::Component& editor, SolvarkProcessor& proces
 
     for (const auto& mapping : mappings)
         menu.addItem (tavu::withTip (
-            tavu::menuItem ("Forget CC " + juce::String (mapping.cc) + "  " + parameterNameOrId (processor, mapping.paramId),
+            tavu::menuItem ("Forget CC " + juce::String (mapping.cc) + "  " +
+                                parameterNameOrId (processor, mapping.paramId),
                             {}, whileAlive (editor, [&learn, id = mapping.paramId] { learn.forget (id); })),
             utf8 ("FORGET · removes this controller from the control")));
 
     menu.addSeparator();
-    menu.addItem (tavu::menuItem ("Clear all", {}, whileAlive (editor, [&learn] { learn.clearAll(); }), !mappings.empty()));
+    menu.addItem (
+        tavu::menuItem ("Clear all", {}, whileAlive (editor, [&learn] { learn.clearAll(); }), !mappings.empty()));
     return menu;
 }
 
@@ -147,16 +148,18 @@ juce::PopupMenu buildMainMenu (juce::Component& editor, SolvarkProcessor& proces
     juce::PopupMenu menu;
 
     const auto row = [&menu, &editor] (const juce::String& text, const juce::String& right, const char* tip,
-                                       std::function<void()> action)
-    { menu.addItem (tavu::withTip (tavu::menuItem (text, right, whileAlive (editor, std::move (action))), utf8 (tip))); };
+                                       std::function<void()> action) {
+        menu.addItem (
+            tavu::withTip (tavu::menuItem (text, right, whileAlive (editor, std::move (action))), utf8 (tip)));
+    };
 
-    const auto direct = [&menu] (const juce::String& text, const juce::String& right, const char* tip,
-                                 std::function<void()> action)
+    const auto direct =
+        [&menu] (const juce::String& text, const juce::String& right, const char* tip, std::function<void()> action)
     { menu.addItem (tavu::withTip (tavu::menuItem (text, right, std::move (action)), utf8 (tip))); };
 
     if (checker.isUpdateAvailable())
-        row ("Update available: " + checker.info().latest + utf8 ("…"), {}, "UPDATE · what is new, and the download link",
-             actions.showUpdate);
+        row ("Update available: " + checker.info().latest + utf8 ("…"), {},
+             "UPDATE · what is new, and the download link", actions.showUpdate);
 
     row ("Init preset", {}, "INIT · every musical control back to its default (the session settings stay)",
          [&platform] { platform.loadInitPreset(); });
@@ -164,7 +167,8 @@ juce::PopupMenu buildMainMenu (juce::Component& editor, SolvarkProcessor& proces
          "COPY · copies the slot you are on into the other one, to compare a variation with A / B", actions.copySlot);
     menu.addSeparator();
 
-    row (utf8 ("Load preset file…"), {}, "LOAD FILE · opens a .solvark preset file from anywhere", actions.loadPresetFile);
+    row (utf8 ("Load preset file…"), {}, "LOAD FILE · opens a .solvark preset file from anywhere",
+         actions.loadPresetFile);
     row (utf8 ("Save preset file…"), {}, "SAVE FILE · saves the current settings as a .solvark file to share",
          actions.savePresetFile);
     direct ("Open presets folder", {}, "PRESETS FOLDER · opens the folder with your user presets",
@@ -216,7 +220,8 @@ juce::PopupMenu buildMainMenu (juce::Component& editor, SolvarkProcessor& proces
 
     direct ("User manual", {}, "MANUAL · opens the PDF user manual", [] { openUserManual(); });
     row ("Copy system info", {},
-         "SYSTEM INFO · copies version, format, host, OS, sample rate, buffer and latency for support (no personal data)",
+         "SYSTEM INFO · copies version, format, host, OS, sample rate, buffer and latency for support (no personal "
+         "data)",
          actions.copySystemInfo);
     direct ("Open log folder", {},
             "LOG FOLDER · solvark.log: what the plug-in did (load, sample rate, errors); attach it to a support e-mail",

@@ -23,8 +23,8 @@ namespace
     const char* notWritable = "The preset could not be saved: the presets folder is not writable.";
 } // namespace
 
-PresetDialogs::PresetDialogs (juce::Component& editorToUse, juce::Component& plateParentToUse, juce::LookAndFeel& lookToUse,
-                              solvark::Platform& platformToUse)
+PresetDialogs::PresetDialogs (juce::Component& editorToUse, juce::Component& plateParentToUse,
+                              juce::LookAndFeel& lookToUse, solvark::Platform& platformToUse)
     : editor (editorToUse), plateParent (plateParentToUse), look (lookToUse), platform (platformToUse),
       self (std::make_shared<PresetDialogs*> (this))
 {
@@ -69,7 +69,7 @@ std::function<void()> PresetDialogs::guarded (std::function<void (PresetDialogs&
 }
 
 std::function<void (const tavu::PresetMetaPlate::Values&)>
-    PresetDialogs::plateAnswer (std::function<void (PresetDialogs&, const tavu::PresetMetaPlate::Values&)> fn)
+PresetDialogs::plateAnswer (std::function<void (PresetDialogs&, const tavu::PresetMetaPlate::Values&)> fn)
 {
     return [safe = juce::Component::SafePointer<juce::Component> (&editor), weak = std::weak_ptr<PresetDialogs*> (self),
             fn = std::move (fn)] (const tavu::PresetMetaPlate::Values& values)
@@ -110,11 +110,11 @@ void PresetDialogs::loadPresetFile()
 
 void PresetDialogs::savePresetFile()
 {
-    const auto proposed = startFolder().getChildFile (juce::File::createLegalFileName (platform.currentName())
-                                                      + presetFileExtension);
+    const auto proposed =
+        startFolder().getChildFile (juce::File::createLegalFileName (platform.currentName()) + presetFileExtension);
     launch ({"Save preset file", proposed,
-             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                 | juce::FileBrowserComponent::warnAboutOverwriting},
+             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
+                 juce::FileBrowserComponent::warnAboutOverwriting},
             [] (PresetDialogs& dialogs, const juce::File& file) { dialogs.savePresetFileChosen (file); });
 }
 
@@ -135,22 +135,29 @@ void PresetDialogs::savePreset()
 {
     switch (platform.resaveUserPreset())
     {
-        case SaveCode::saved: refresh(); break;
-        case SaveCode::nameUnusable: showSaveAs(); break;
-        case SaveCode::writeFailed: showMessage (notWritable); break;
-        default: break;
+        case SaveCode::saved:
+            refresh();
+            break;
+        case SaveCode::nameUnusable:
+            showSaveAs();
+            break;
+        case SaveCode::writeFailed:
+            showMessage (notWritable);
+            break;
+        default:
+            break;
     }
 }
 
 void PresetDialogs::showSaveAs()
 {
     const auto record = platform.currentPresetRecord();
-    tavu::PresetMetaPlate::show (plateParent, "Save preset", true,
-                                 {record.name, record.meta.category, record.meta.tags, record.meta.description},
-                                 plateOptions(),
-                                 plateAnswer ([] (PresetDialogs& dialogs, const tavu::PresetMetaPlate::Values& v)
-                                              { dialogs.saveAsWith (v.name, v.category, v.tags, v.description, false); }),
-                                 plateScale);
+    tavu::PresetMetaPlate::show (
+        plateParent, "Save preset", true,
+        {record.name, record.meta.category, record.meta.tags, record.meta.description}, plateOptions(),
+        plateAnswer ([] (PresetDialogs& dialogs, const tavu::PresetMetaPlate::Values& v)
+                     { dialogs.saveAsWith (v.name, v.category, v.tags, v.description, false); }),
+        plateScale);
 }
 
 void PresetDialogs::saveAsWith (const juce::String& name, const juce::String& category, const juce::StringArray& tags,
@@ -160,16 +167,24 @@ void PresetDialogs::saveAsWith (const juce::String& name, const juce::String& ca
 
     switch (platform.saveUserPreset (name, meta, overwrite))
     {
-        case SaveCode::saved: refresh(); break;
+        case SaveCode::saved:
+            refresh();
+            break;
         case SaveCode::nameExists:
             tavu::confirm (&editor, &look, "Save preset",
-                           "A preset named \"" + sanitisePresetName (name) + "\" exists. Replace it?", "REPLACE", "CANCEL",
+                           "A preset named \"" + sanitisePresetName (name) + "\" exists. Replace it?", "REPLACE",
+                           "CANCEL",
                            guarded ([name, category, tags, description] (PresetDialogs& dialogs)
                                     { dialogs.saveAsWith (name, category, tags, description, true); }));
             break;
-        case SaveCode::nameUnusable: showMessage ("Please give the preset a name a file can have."); break;
-        case SaveCode::writeFailed: showMessage (notWritable); break;
-        default: break;
+        case SaveCode::nameUnusable:
+            showMessage ("Please give the preset a name a file can have.");
+            break;
+        case SaveCode::writeFailed:
+            showMessage (notWritable);
+            break;
+        default:
+            break;
     }
 }
 
@@ -194,7 +209,10 @@ void PresetDialogs::applyEditedMeta (const juce::String& name, const tavu::Prese
     refresh();
 }
 
-void PresetDialogs::showMessage (const juce::String& text) { tavu::showMessage (&editor, &look, tavu::productName, text); }
+void PresetDialogs::showMessage (const juce::String& text)
+{
+    tavu::showMessage (&editor, &look, tavu::productName, text);
+}
 
 void PresetDialogs::refresh()
 {

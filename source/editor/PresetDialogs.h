@@ -68,7 +68,7 @@ private:
     /** `fn` with this object, later, only while the editor and this object exist. */
     std::function<void()> guarded (std::function<void (PresetDialogs&)> fn);
     std::function<void (const tavu::PresetMetaPlate::Values&)>
-        plateAnswer (std::function<void (PresetDialogs&, const tavu::PresetMetaPlate::Values&)> fn);
+    plateAnswer (std::function<void (PresetDialogs&, const tavu::PresetMetaPlate::Values&)> fn);
     void refresh();
 
     juce::Component& editor;

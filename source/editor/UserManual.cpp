@@ -6,14 +6,28 @@
 
 namespace solvark::ui
 {
+namespace
+{
+    juce::Array<juce::File>& folderOverride()
+    {
+        static juce::Array<juce::File> folders;
+        return folders;
+    }
+} // namespace
+
 juce::String manualPage() { return juce::String (makerSite) + "/solvark/manual"; }
 
 juce::Array<juce::File> manualFolders()
 {
+    if (!folderOverride().isEmpty())
+        return folderOverride();
+
     const auto subFolder = juce::String ("Tavu DSP/") + tavu::productName;
     return {juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (subFolder),
             juce::File::getSpecialLocation (juce::File::globalApplicationsDirectory).getChildFile (subFolder)};
 }
+
+void setManualFolders (juce::Array<juce::File> folders) { folderOverride() = std::move (folders); }
 
 void openUserManual()
 {

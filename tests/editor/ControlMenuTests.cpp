@@ -12,7 +12,7 @@ using solvark::ui::buildControlMenu;
 class ControlMenu : public ::testing::Test
 {
 protected:
-    juce::PopupMenu menu (const juce::String& id, const juce::String& help = "HELP · text")
+    juce::PopupMenu menu (const juce::String& id, const juce::String& help = "HELP: text")
     {
         return buildControlMenu (*editor, processor, id, help, [this] { ++typed; });
     }
@@ -39,7 +39,8 @@ TEST_F (ControlMenu, AChoiceListsItsChoicesAndItsControllerBinding)
 {
     bind ("os", 7);
     const auto m = menu ("os");
-    EXPECT_EQ (textsOf (m).joinIntoString ("|"), "Oversampling|1x|2x|4x|-|MIDI learn (now CC 7)|Clear MIDI (CC 7)|-|HELP · text");
+    EXPECT_EQ (textsOf (m).joinIntoString ("|"),
+               "Oversampling|1x|2x|4x|-|MIDI learn (now CC 7)|Clear MIDI (CC 7)|-|HELP: text");
     const auto rows = rowsOf (m);
     EXPECT_TRUE (rows[0].header);
     EXPECT_FALSE (rows[1].ticked);
@@ -125,7 +126,10 @@ TEST (Shortcuts, OnlyTheFourCtrlShortcutsAreHandled)
     auto& mix = *processor.parameters.getParameter ("mix");
     int copies = 0;
     const auto press = [&] (int modifiers, int key)
-    { return solvark::ui::handleShortcut (juce::KeyPress (key, juce::ModifierKeys (modifiers), 0), platform, [&] { ++copies; }); };
+    {
+        return solvark::ui::handleShortcut (juce::KeyPress (key, juce::ModifierKeys (modifiers), 0), platform,
+                                            [&] { ++copies; });
+    };
 
     constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
     constexpr int shift = juce::ModifierKeys::shiftModifier;

@@ -29,14 +29,16 @@ inline juce::AlertWindow* frontAlert()
 inline juce::String frontAlertMessage()
 {
     auto* alert = frontAlert();
-    return alert == nullptr ? juce::String() : alert->getMessage();
+    // The window describes itself as its title, ". " and its message.
+    return alert == nullptr ? juce::String()
+                            : alert->getDescription().fromFirstOccurrenceOf (alert->getName() + ". ", false, false);
 }
 
 /** Answers the alert in front with a key, as the user would. */
 inline void pressOnAlert (int keyCode)
 {
     if (auto* alert = frontAlert())
-        alert->keyPressed (juce::KeyPress (keyCode));
+        static_cast<juce::Component*> (alert)->keyPressed (juce::KeyPress (keyCode));
     pump();
 }
 

@@ -19,8 +19,8 @@ namespace keys = tavu::settings::keys;
 
 juce::String signedManifest (const juce::String& latest)
 {
-    return TestKeys::signedText (R"({"product":"SOLVARK","latest":")" + latest
-                                 + R"(","notes":["Meter fix"],"download":{"win":"https://www.tavudsp.com/s.exe"}})");
+    return TestKeys::signedText (R"({"product":"SOLVARK","latest":")" + latest +
+                                 R"(","notes":["Meter fix"],"download":{"win":"https://www.tavudsp.com/s.exe"}})");
 }
 
 class MainMenu : public ::testing::Test
@@ -43,11 +43,12 @@ protected:
         actions.copySystemInfo = [this] { calls.add ("info"); };
         actions.showAbout = [this] { calls.add ("about"); };
 
-        solvark::ui::setSystemOpener ([this] (const juce::File& f)
-                                      {
-                                          opened.add (f.getFullPathName());
-                                          return true;
-                                      });
+        solvark::ui::setSystemOpener (
+            [this] (const juce::File& f)
+            {
+                opened.add (f.getFullPathName());
+                return true;
+            });
         tavu::setLinkOpener ([this] (const juce::String& address) { opened.add (address); });
     }
 
@@ -216,7 +217,8 @@ TEST_F (MainMenu, MidiRowCountsMappingsAndOffersClearAll)
     EXPECT_EQ (textsOf (*three.subMenu).joinIntoString ("|"),
                "Learn|-|Forget CC 7  Amount|Forget CC 14  Mix|Forget CC 21  Output|-|Clear all");
     EXPECT_TRUE (rowStarting (*three.subMenu, "Clear all").enabled);
-    EXPECT_EQ (rowStarting (*three.subMenu, "Forget CC 14").tip, utf8 ("FORGET · removes this controller from the control"));
+    EXPECT_EQ (rowStarting (*three.subMenu, "Forget CC 14").tip,
+               utf8 ("FORGET · removes this controller from the control"));
     EXPECT_EQ (rowStarting (*rowStarting (*three.subMenu, "Learn").subMenu, "Mix").right, "CC 14");
 
     rowStarting (*three.subMenu, "Forget CC 14").action();
@@ -267,7 +269,7 @@ TEST_F (MainMenu, FolderRowsCreateAndOpenTheirFolders)
     rowStarting (menu(), "Open presets folder").action();
     rowStarting (menu(), "Open log folder").action();
     EXPECT_TRUE (solvark::presetsFolder().isDirectory());
-    EXPECT_EQ (opened, juce::StringArray ({solvark::presetsFolder().getFullPathName(),
-                                           tavu::logFolder().getFullPathName()}));
+    EXPECT_EQ (opened,
+               juce::StringArray (solvark::presetsFolder().getFullPathName(), tavu::logFolder().getFullPathName()));
 }
 } // namespace

@@ -13,7 +13,7 @@ struct MenuRow
 {
     juce::String text, right, tip;
     bool enabled = true, ticked = false, separator = false, header = false;
-    const juce::PopupMenu* subMenu = nullptr;
+    std::shared_ptr<juce::PopupMenu> subMenu; // a copy, so rows outlive their menu
     std::function<void()> action;
 };
 
@@ -30,7 +30,8 @@ inline std::vector<MenuRow> rowsOf (const juce::PopupMenu& menu)
         row.ticked = item.isTicked;
         row.separator = item.isSeparator;
         row.header = item.isSectionHeader;
-        row.subMenu = item.subMenu.get();
+        if (item.subMenu != nullptr)
+            row.subMenu = std::make_shared<juce::PopupMenu> (*item.subMenu);
         row.action = item.action;
         if (auto* tipRow = dynamic_cast<tavu::TipRow*> (item.customComponent.get()))
             row.tip = tipRow->getTooltip();

@@ -33,7 +33,8 @@ protected:
         view.setBounds (0, 0, 960, 340);
         dialogs->refreshBrowser = [this] { ++refreshes; };
         PresetDialogs::setLauncher (
-            [this] (juce::FileChooser&, const PresetDialogs::Request& request, std::function<void (const juce::File&)> chosen)
+            [this] (juce::FileChooser&, const PresetDialogs::Request& request,
+                    std::function<void (const juce::File&)> chosen)
             {
                 requests.push_back (request);
                 answer = std::move (chosen);
@@ -110,7 +111,8 @@ TEST_F (Dialogs, ImportingAForeignFileSaysSoAndChangesNothing)
     files.push_back (folder.getChildFile ("huge.solvark"));
     {
         juce::FileOutputStream out (files.back());
-        out.writeText (R"(<?xml version="1.0"?><SOLVARKPRESET name="Huge" amount="9" description=")", false, false, nullptr);
+        out.writeText (R"(<?xml version="1.0"?><SOLVARKPRESET name="Huge" amount="9" description=")", false, false,
+                       nullptr);
         const juce::String chunk = juce::String::repeatedString ("x", 1 << 16);
         for (int i = 0; i < 64; ++i)
             out.writeText (chunk, false, false, nullptr);
@@ -157,7 +159,8 @@ TEST_F (Dialogs, ExportProposesTheNameInThePresetsFolderAndMakesAUserPreset)
     dialogs->savePresetFile();
     const auto request = requests.back();
     EXPECT_EQ (request.title, "Save preset file");
-    EXPECT_EQ (request.initial, solvark::presetsFolder().getChildFile (juce::File::createLegalFileName ("Bright: Vox") + ".solvark"));
+    EXPECT_EQ (request.initial,
+               solvark::presetsFolder().getChildFile (juce::File::createLegalFileName ("Bright: Vox") + ".solvark"));
     EXPECT_NE (request.flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
 
     choose (solvark::presetsFolder().getChildFile ("Mine.solvark"));
@@ -185,7 +188,8 @@ TEST_F (Dialogs, ExportIntoAMissingOrUnwritableFolderSaysSo)
     auto blocker = scratchFolder().getChildFile ("a-file");
     blocker.replaceWithText ("not a folder");
 
-    for (const auto& target : {scratchFolder().getChildFile ("missing/Out.solvark"), blocker.getChildFile ("Out.solvark")})
+    for (const auto& target :
+         {scratchFolder().getChildFile ("missing/Out.solvark"), blocker.getChildFile ("Out.solvark")})
     {
         dialogs->savePresetFile();
         choose (target);

@@ -91,6 +91,10 @@ TEST (PresetFile, LenientReading)
     EXPECT_FALSE (solvark::readPresetFile (scratchFolder()).has_value()) << "a folder";
     EXPECT_FALSE (solvark::readPresetFile (scratchFolder().getChildFile ("none.solvark")).has_value());
 
+    const auto padding = juce::String::repeatedString (" ", (int) solvark::maxPresetFileBytes);
+    EXPECT_FALSE (read ("<SOLVARKPRESET amount=\"7\"/>" + padding).has_value()) << "over the size limit";
+    EXPECT_TRUE (read ("<SOLVARKPRESET amount=\"7\"/>" + padding.substring (100)).has_value()) << "just under it";
+
     const auto odd = read ("<SOLVARKPRESET presetCategory=\"  \" presetName=\" Spaced \" presetTags=\"#B;a, b\""
                            " comma=\"1,5\" minus=\"-\" empty=\"\" letters=\"abc\" exp=\" 1e1 \" big=\"15\""
                            " bypass=\"1\" other=\"+2\" presetDescription=\"  d \"/>");
