@@ -9,9 +9,6 @@ namespace solvark
 /** The extension of preset files, with its dot. */
 inline constexpr const char* presetFileExtension = ".solvark";
 
-/** Files larger than this are never taken for preset files. */
-inline constexpr juce::int64 maxPresetFileBytes = 1024 * 1024;
-
 /** A typed name made usable as a file name on every platform; empty when nothing usable remains. */
 juce::String sanitisePresetName (const juce::String& text);
 
@@ -23,6 +20,6 @@ juce::StringArray parseTags (const juce::String& text);
     write leaves an existing file as it was). The folder must exist. */
 bool writePresetFile (const juce::File& file, const PresetRecord& record);
 
-/** Reads a preset file leniently; empty when the file is not a preset file (or is over maxPresetFileBytes). */
+/** Reads a preset file leniently; empty when the file is not a preset file. */
 std::optional<PresetRecord> readPresetFile (const juce::File& file);
 } // namespace solvark

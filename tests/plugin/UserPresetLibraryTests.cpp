@@ -2,6 +2,7 @@
 #include "plugin/PresetLists.h"
 #include "plugin/UserPresetLibrary.h"
 #include "services/Settings.h"
+#include "support/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,25 @@ TEST_F (UserPresets, RenameKeepsValuesAndMovesKeys)
     EXPECT_EQ (solvark::renameUserPresetFile ("Missing", "Any"), "");
     EXPECT_EQ (solvark::renameUserPresetFile ("New", "..."), "");
     EXPECT_EQ (listedNames(), StringArray ({"New"}));
+}
+
+TEST_F (UserPresets, DamagedFilesAreNeitherRenamedNorRewritten)
+{
+    ASSERT_TRUE (solvark::presetsFolder().createDirectory());
+    for (const auto* name : {"preset-tags-negative-size.solvark", "preset-tags-invalid-utf8-abort.solvark",
+                             "preset-hang.solvark", "preset-text-after-instruction-hang.solvark"})
+    {
+        const auto file = solvark::presetFileFor ("Damaged");
+        const auto before = solvark::testing::corpusBytes ("preset", name);
+        ASSERT_TRUE (file.replaceWithData (before.getData(), before.getSize()));
+
+        EXPECT_EQ (solvark::renameUserPresetFile ("Damaged", "Renamed"), "") << name;
+        EXPECT_FALSE (solvark::updatePresetMeta ("Damaged", {})) << name;
+        juce::MemoryBlock after;
+        EXPECT_TRUE (file.loadFileAsData (after)) << name;
+        EXPECT_EQ (after, before) << name;
+        EXPECT_EQ (listedNames(), StringArray ({"Damaged"})) << name;
+    }
 }
 
 TEST_F (UserPresets, RenameInLetterCaseOnly)
