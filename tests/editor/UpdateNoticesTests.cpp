@@ -2,6 +2,7 @@
 #include "editor/UpdateNotices.h"
 #include "kit/MenuLook.h"
 #include "services/HttpFetch.h"
+#include "services/Jobs.h"
 #include "services/TestKeys.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ protected:
 
     void TearDown() override
     {
+        pumpUntil ([] { return !tavu::online::isJobRunning (0); });
         dismissAll();
         checker.fetch = tavu::online::httpFetch;
         checker.resetForTests();
