@@ -1,6 +1,7 @@
 #include "editor/UserManual.h"
 
 #include "editor/SystemOpen.h"
+#include "kit/AboutCard.h"
 #include "kit/Links.h"
 #include "services/Product.h"
 
@@ -15,7 +16,7 @@ namespace
     }
 } // namespace
 
-juce::String manualPage() { return juce::String (makerSite) + "/solvark/manual"; }
+juce::String manualPage() { return juce::String (tavu::makerSiteUrl) + "/solvark/manual"; }
 
 juce::Array<juce::File> manualFolders()
 {

@@ -4,9 +4,6 @@
 
 namespace solvark::ui
 {
-/** The maker's web site, the base of every web link the editor opens. */
-inline constexpr const char* makerSite = "https://www.tavudsp.com";
-
 /** The manual's web page, opened when no PDF is installed. */
 juce::String manualPage();
 
