@@ -47,11 +47,13 @@ juce::File PresetDialogs::startFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 }
 
-tavu::PresetMetaPlate::Options PresetDialogs::plateOptions()
+tavu::PresetMetaPlate::Options PresetDialogs::plateOptions (const juce::String& currentCategory)
 {
     tavu::PresetMetaPlate::Options options;
     options.categories.add ("User");
     options.categories.addArray (factoryCategories());
+    if (currentCategory.isNotEmpty())
+        options.categories.addIfNotAlreadyThere (currentCategory);
     options.parseTags = [] (const juce::String& text) { return parseTags (text); };
     options.knownTags = allFactoryTags();
     return options;
@@ -154,7 +156,8 @@ void PresetDialogs::showSaveAs()
     const auto record = platform.currentPresetRecord();
     tavu::PresetMetaPlate::show (
         plateParent, "Save preset", true,
-        {record.name, record.meta.category, record.meta.tags, record.meta.description}, plateOptions(),
+        {record.name, record.meta.category, record.meta.tags, record.meta.description},
+        plateOptions (record.meta.category),
         plateAnswer ([] (PresetDialogs& dialogs, const tavu::PresetMetaPlate::Values& v)
                      { dialogs.saveAsWith (v.name, v.category, v.tags, v.description, false); }),
         plateScale);
@@ -197,7 +200,7 @@ void PresetDialogs::showEditMeta (const juce::String& name)
     // The edited preset keeps its name: the plate shows it but does not let it change.
     tavu::PresetMetaPlate::show (plateParent, "Edit preset", false,
                                  {name, record->meta.category, record->meta.tags, record->meta.description},
-                                 plateOptions(),
+                                 plateOptions (record->meta.category),
                                  plateAnswer ([name] (PresetDialogs& dialogs, const tavu::PresetMetaPlate::Values& v)
                                               { dialogs.applyEditedMeta (name, v); }),
                                  plateScale);

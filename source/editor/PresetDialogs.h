@@ -43,7 +43,9 @@ public:
 
     /** The presets folder when it exists, else the documents folder. */
     static juce::File startFolder();
-    static tavu::PresetMetaPlate::Options plateOptions();
+    /** The plates' categories ("User", then the factory's), tag parser and known tags. A preset's own
+        category that is not among them is added, so that saving never changes it unasked. */
+    static tavu::PresetMetaPlate::Options plateOptions (const juce::String& currentCategory = {});
 
     /** What a file dialog was opened with. */
     struct Request

@@ -1,6 +1,8 @@
 #include "DialogTestSupport.h"
 #include "editor/PresetDialogs.h"
 #include "kit/MenuLook.h"
+#include "kit/PresetMetaPlate.h"
+#include "plugin/FactoryPresets.h"
 #include "plugin/PresetFile.h"
 #include "plugin/SolvarkProcessor.h"
 #include "plugin/UserPresetLibrary.h"
@@ -56,6 +58,14 @@ protected:
         ASSERT_TRUE (answer != nullptr);
         answer (file);
         pump();
+    }
+
+    tavu::PresetMetaPlate* plate()
+    {
+        for (auto* child : view.getChildren())
+            if (auto* p = dynamic_cast<tavu::PresetMetaPlate*> (child); p != nullptr && !p->isClosing())
+                return p;
+        return nullptr;
     }
 
     static juce::File userPreset (const juce::String& name, double amount)
@@ -245,7 +255,8 @@ TEST_F (Dialogs, SaveOnAReadableUserPresetSavesSilently)
 TEST_F (Dialogs, SaveAsIntoAPresetsFolderThatCannotBeWrittenSaysSo)
 {
     // A file where the folder should be: no one can write there, not even root.
-    solvark::presetsFolder().replaceWithText ("not a folder");
+    ASSERT_TRUE (solvark::presetsFolder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (solvark::presetsFolder().replaceWithText ("not a folder"));
     dialogs->saveAsWith ("New one", "User", {}, {}, false);
     EXPECT_EQ (frontAlertMessage(), "The preset could not be saved: the presets folder is not writable.");
     dismissAll();
@@ -289,5 +300,115 @@ TEST_F (Dialogs, SaveAsWithANameNoFileCanHoldSaysSo)
     dismissAll();
     EXPECT_FALSE (solvark::presetsFolder().exists() && solvark::listUserPresetFiles().size() > 0);
     EXPECT_EQ (processor.platform.currentName(), "Default");
+}
+} // namespace
+
+namespace
+{
+TEST_F (Dialogs, SaveWithoutAReadableUserPresetAsksForAName)
+{
+    const auto outside = scratchFolder().getChildFile ("Outside.solvark");
+    ASSERT_TRUE (solvark::writePresetFile (outside, {"Outside", {}, {}}));
+    userPreset ("Gone", 3.0);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> select;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {"factory Default", [] {}, "My preset"},
+        {"a file from outside", [&] { processor.platform.loadPresetFile (outside); }, "Outside"},
+        {"a user preset whose file has gone",
+         [&]
+         {
+             processor.platform.loadUserPreset ("Gone");
+             solvark::presetFileFor ("Gone").deleteFile();
+         },
+         "Gone"},
+    };
+    for (const auto& c : cases)
+    {
+        c.select();
+        pump();
+        dialogs->savePreset();
+        auto* shown = plate();
+        ASSERT_NE (shown, nullptr) << c.what;
+        EXPECT_EQ (shown->nameField().getText(), c.proposed) << c.what;
+        EXPECT_FALSE (shown->nameField().isReadOnly());
+        EXPECT_EQ (refreshes, 0);
+        shown->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        pump (30);
+        EXPECT_EQ (plate(), nullptr);
+    }
+}
+
+TEST_F (Dialogs, TheSaveAsPlateSavesANewUserPreset)
+{
+    setAmount (5.0f);
+    dialogs->showSaveAs();
+    auto* shown = plate();
+    ASSERT_NE (shown, nullptr);
+    shown->nameField().setText ("Fresh", false);
+    shown->descriptionField().setText ("Bright and loud", false);
+    shown->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (30);
+
+    const auto saved = solvark::readPresetFile (solvark::presetFileFor ("Fresh"));
+    ASSERT_TRUE (saved.has_value());
+    EXPECT_EQ (saved->meta.description, "Bright and loud");
+    EXPECT_DOUBLE_EQ ((double) saved->values["amount"], 5.0);
+    EXPECT_EQ (processor.platform.currentName(), "Fresh");
+    EXPECT_EQ (refreshes, 1);
+}
+
+TEST_F (Dialogs, EditingInformationKeepsTheNameAndRewritesTheRest)
+{
+    userPreset ("Mine", 2.0);
+    dialogs->showEditMeta ("Mine");
+    auto* shown = plate();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_TRUE (shown->nameField().isReadOnly());
+    shown->nameField().setText ("Renamed", false);
+    shown->descriptionField().setText ("New words", false);
+    shown->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (30);
+
+    EXPECT_FALSE (solvark::presetFileFor ("Renamed").exists());
+    const auto saved = solvark::readPresetFile (solvark::presetFileFor ("Mine"));
+    ASSERT_TRUE (saved.has_value());
+    EXPECT_EQ (saved->meta.description, "New words");
+    EXPECT_EQ (saved->meta.category, "Crunch");
+    EXPECT_DOUBLE_EQ ((double) saved->values["amount"], 2.0);
+    EXPECT_EQ (refreshes, 1);
+
+    dialogs->showEditMeta ("Not there");
+    EXPECT_EQ (plate(), nullptr);
+}
+
+TEST_F (Dialogs, APlateAnsweredAfterTheEditorIsGoneSavesNothing)
+{
+    dialogs->showSaveAs();
+    auto* shown = plate();
+    ASSERT_NE (shown, nullptr);
+    shown->nameField().setText ("Orphan", false);
+    editor.reset(); // the plate's parent lives on in this test; the editor does not
+    shown->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (30);
+    EXPECT_FALSE (solvark::presetFileFor ("Orphan").exists());
+}
+
+TEST (PresetDialogOptions, CategoriesStartWithUserAndTagsComeFromTheFactoryTable)
+{
+    const auto options = PresetDialogs::plateOptions();
+    ASSERT_FALSE (options.categories.isEmpty());
+    EXPECT_EQ (options.categories[0], "User");
+    EXPECT_EQ (options.categories.size(), solvark::factoryCategories().size() + 1);
+    EXPECT_EQ (options.knownTags, solvark::allFactoryTags());
+    EXPECT_EQ (options.parseTags ("#Warm, warm;Punchy"), solvark::parseTags ("#Warm, warm;Punchy"));
+
+    EXPECT_EQ (PresetDialogs::plateOptions ("Crunch").categories.size(), options.categories.size() + 1);
+    EXPECT_EQ (PresetDialogs::plateOptions ("VOX").categories, options.categories);
 }
 } // namespace
