@@ -55,7 +55,7 @@ TEST_F (AboutInformation, OpenManualOpensTheUserManual)
 {
     juce::StringArray opened;
     solvark::ui::setManualFolders (
-        {juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-manual")});
+        {juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("no-manual")});
     tavu::setLinkOpener ([&] (const juce::String& address) { opened.add (address); });
     solvark::ui::aboutInfo().openManual();
     tavu::setLinkOpener ({});

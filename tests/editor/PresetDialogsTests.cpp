@@ -17,7 +17,7 @@ using solvark::ui::PresetDialogs;
 
 juce::File scratchFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("solvark-dialog-tests");
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("solvark-dialog-tests");
 }
 
 /** The preset dialogs of a stand-in editor, with file dialogs that the test answers. */

@@ -44,7 +44,7 @@ protected:
     }
 
     const juce::File root =
-        juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("solvark-manual-tests");
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("solvark-manual-tests");
     juce::StringArray opened;
     bool opens = true;
 };
@@ -87,6 +87,7 @@ TEST_F (UserManual, APdfThatDoesNotOpenFallsBackToTheWebPage)
     install (0);
     opens = false;
     solvark::ui::openUserManual();
-    EXPECT_EQ (opened, juce::StringArray (manualIn (0).getFullPathName(), juce::String ("https://www.tavudsp.com/solvark/manual")));
+    EXPECT_EQ (opened, juce::StringArray (manualIn (0).getFullPathName(),
+                                          juce::String ("https://www.tavudsp.com/solvark/manual")));
 }
 } // namespace
