@@ -35,6 +35,7 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), panel (p, [] (const juce::String& id) { return paramHelp (id); })
 {
     tavu::setGlassAccent (tavu::palette::accent);
+    panel.onControlMenu = [this] (const juce::String& id) { showControlMenu (id); };
     setLookAndFeel (&menuLook);
     juce::LookAndFeel::setDefaultLookAndFeel (&menuLook);
     setTooltipsShown (tavu::settings::file()->getBoolValue (tavu::settings::keys::tooltips, true));
@@ -52,6 +53,8 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     processor.platform.changeBroadcaster.addChangeListener (this);
     processor.undoManager.addChangeListener (this);
     processor.platform.midiLearn.addChangeListener (this);
+    updates.connect();
+    updates.onStateChanged = [this] { refreshTopBar(); };
 
     setWantsKeyboardFocus (true);
     setResizable (true, true);
@@ -59,6 +62,7 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     setUiScale (processor.platform.getUiScale(), true);
     refreshTopBar();
     pushMidiMappings();
+    updates.attach();
     startTimer (33);
 }
 

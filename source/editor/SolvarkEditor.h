@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/SolvarkPanel.h"
+#include "editor/UpdateNotices.h"
 #include "kit/GlassOverlay.h"
 #include "kit/MenuLook.h"
 #include "kit/TavuLookAndFeel.h"
@@ -29,6 +30,7 @@ public:
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     void refreshTopBar();
     void pushMidiMappings();
@@ -38,6 +40,10 @@ public:
     void setTooltipsShown (bool shown);
     void closeOverlay();
 
+    /** The right-click menu of a panel control; empty for an unknown identifier. */
+    juce::PopupMenu buildControlMenu (const juce::String& paramId);
+    void showControlMenu (const juce::String& paramId);
+
     float getUiScale() const { return uiScale; }
     solvark::ui::SolvarkPanel& getPanel() { return panel; }
     tavu::TopBar& getTopBar() { return topBar; }
@@ -45,6 +51,7 @@ public:
     tavu::GlassOverlay* getOverlay() const { return overlay.get(); }
     juce::LookAndFeel& getMenuLook() { return menuLook; }
     juce::TooltipWindow* getTooltipWindow() const { return tooltipWindow.get(); }
+    solvark::ui::UpdateNotices& getUpdateNotices() { return updates; }
 
 private:
     /** The editor's content: everything but the resize corner and the tooltip window. */
@@ -73,6 +80,7 @@ private:
     SolvarkProcessor& processor;
     tavu::MenuLook menuLook;
     tavu::TooltipLook tooltipLook;
+    solvark::ui::UpdateNotices updates{*this, menuLook}; // the update link and its notices
     View view;
     tavu::TopBar topBar{"SOLVARK"};
     BarShadow barShadow;
