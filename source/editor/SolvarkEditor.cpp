@@ -124,6 +124,8 @@ void SolvarkEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
     }
 
     refreshTopBar();
+    if (source == &processor.platform.changeBroadcaster && browser != nullptr)
+        browser->repaint();
 }
 
 void SolvarkEditor::pushMidiMappings()
@@ -145,6 +147,7 @@ void SolvarkEditor::wireTopBar()
         processor.platform.copySlotToOther();
         topBar.showCopied();
     };
+    topBar.onPresetName = [this] { showPresetBrowser (browser == nullptr); };
 }
 
 void SolvarkEditor::refreshTopBar()
@@ -285,6 +288,7 @@ void SolvarkEditor::closeOverlay()
         view.removeChildComponent (overlay.get());
         overlay.reset();
     }
+    browser = nullptr;
 }
 
 void SolvarkEditor::closeLater (std::function<void (SolvarkEditor&)> fn)

@@ -4,6 +4,7 @@
 #include "editor/UpdateNotices.h"
 #include "kit/GlassOverlay.h"
 #include "kit/MenuLook.h"
+#include "kit/PresetBrowser.h"
 #include "kit/TavuLookAndFeel.h"
 #include "kit/TopBar.h"
 #include "plugin/SolvarkProcessor.h"
@@ -39,6 +40,8 @@ public:
     void setUiScale (float scale, bool fitToScreen);
     void setTooltipsShown (bool shown);
     void closeOverlay();
+    /** Opens the preset browser in the overlay, or closes it. */
+    void showPresetBrowser (bool show);
 
     /** The right-click menu of a panel control; empty for an unknown identifier. */
     juce::PopupMenu buildControlMenu (const juce::String& paramId);
@@ -49,6 +52,7 @@ public:
     tavu::TopBar& getTopBar() { return topBar; }
     juce::Component& getView() { return view; }
     tavu::GlassOverlay* getOverlay() const { return overlay.get(); }
+    tavu::PresetBrowser* getBrowser() const { return browser; }
     juce::LookAndFeel& getMenuLook() { return menuLook; }
     juce::TooltipWindow* getTooltipWindow() const { return tooltipWindow.get(); }
     solvark::ui::UpdateNotices& getUpdateNotices() { return updates; }
@@ -87,6 +91,7 @@ private:
     solvark::ui::SolvarkPanel panel;
     juce::Viewport viewport;
     std::unique_ptr<tavu::GlassOverlay> overlay;
+    tavu::PresetBrowser* browser = nullptr; // not owning: the overlay's content while it shows the browser
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     float uiScale = 1.0f;
     bool applyingScale = false;

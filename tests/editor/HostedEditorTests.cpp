@@ -2,6 +2,8 @@
 #include "X11Screenshot.h"
 #include "X11TestWindow.h"
 #include "editor/SolvarkEditor.h"
+#include "plugin/FactoryPresets.h"
+#include "plugin/PresetLists.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -314,6 +316,49 @@ TEST (InProcessEditor, ScreenshotsOfTheLearnRing)
             expectPanelDrawn (shot, scale);
             EXPECT_TRUE (writePng (shot.getClippedImage (editor->getBoundsInParent()),
                                    screenshots.getChildFile ("learn_ring_" + percent (scale) + ".png")));
+        }
+    }
+    EXPECT_EQ (parent.errors(), 0);
+}
+TEST (InProcessEditor, ScreenshotsOfTheOpenPresetBrowser)
+{
+    const X11TestWindow parent (1920, 700);
+    if (!parent.isOpen())
+        GTEST_SKIP() << "no X display";
+
+    {
+        SolvarkProcessor processor;
+        processor.platform.loadFactory (solvark::factoryIndexOf ("Pop Polish"), false);
+        solvark::setFavourites ({"F:Vocal Grab", "F:Pop Polish"});
+
+        for (const auto scale : {1.0f, 2.0f})
+        {
+            auto* editor = dynamic_cast<SolvarkEditor*> (processor.createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            editor->setScaleFactor (scale);
+            const EmbeddedEditor embedded (editor, parent.handle());
+            pumpJuce (200);
+            const auto before = captureX11Window (parent.handle());
+
+            // A category, a search and the selected row with its chip.
+            editor->showPresetBrowser (true);
+            auto* browser = editor->getBrowser();
+            ASSERT_NE (browser, nullptr);
+            browser->setCategory ("VOX");
+            browser->getSearchField().setText ("vocal", true);
+            browser->setSelectedKey ("F:Rap Upfront");
+            pumpJuce (300);
+            ASSERT_EQ (browser->visibleItems().size(), 8u);
+
+            const auto shot = captureX11Window (parent.handle());
+            ASSERT_TRUE (shot.isValid());
+            const auto at = [&] (int x, int y)
+            { return shot.getPixelAt (juce::roundToInt (x * scale), juce::roundToInt (y * scale)); };
+            const auto beforeAt = before.getPixelAt (juce::roundToInt (100 * scale), juce::roundToInt (300 * scale));
+            EXPECT_LT (at (100, 300).getBrightness(), beforeAt.getBrightness())
+                << "the panel is dimmed behind the glass";
+            EXPECT_TRUE (writePng (shot.getClippedImage (editor->getBoundsInParent()),
+                                   screenshots.getChildFile ("preset_browser_" + percent (scale) + ".png")));
         }
     }
     EXPECT_EQ (parent.errors(), 0);

@@ -1,0 +1,39 @@
+#include "editor/PresetBrowserAdapter.h"
+#include "editor/SolvarkEditor.h"
+
+void SolvarkEditor::showPresetBrowser (bool show)
+{
+    if (!show)
+    {
+        if (browser != nullptr)
+            closeOverlay();
+        return;
+    }
+    if (browser != nullptr)
+        return;
+
+    auto callbacks = solvark::ui::presetCallbacks (processor);
+    // Loading keeps the browser open, so the user can audition one preset after another. A user
+    // preset whose file went away meanwhile cannot load; the list then shows what is there now.
+    callbacks.load = [this] (const tavu::PresetBrowser::Item& item)
+    {
+        if (!solvark::ui::loadPresetItem (processor, item) && browser != nullptr)
+            browser->refresh();
+    };
+    callbacks.close = [this]
+    {
+        closeLater (
+            [] (SolvarkEditor& editor)
+            {
+                if (editor.browser != nullptr)
+                    editor.closeOverlay();
+            });
+    };
+
+    auto content = std::make_unique<tavu::PresetBrowser> (std::move (callbacks));
+    auto* opened = content.get();
+    openOverlay (std::move (content), {1020, 490});
+    browser = opened;
+    if (browser->isShowing())
+        browser->grabKeyboardFocus();
+}

@@ -1,0 +1,78 @@
+#include "editor/SolvarkEditor.h"
+#include "plugin/PresetLists.h"
+#include "support/OfflineHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool pumpUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 100 && !condition(); ++i)
+        solvark::testing::OfflineHost::pumpMessages (10);
+    return condition();
+}
+
+struct EditorBrowser : ::testing::Test
+{
+    EditorBrowser()
+    {
+        for (auto* list : {"favourites", "recentPresets", "hiddenPresets"})
+            solvark::writeSettingsList (list, {});
+    }
+
+    SolvarkProcessor processor;
+    SolvarkEditor editor{processor};
+};
+
+TEST_F (EditorBrowser, TwoClicksOnThePresetNameOpenAndCloseIt)
+{
+    auto& bar = editor.getTopBar();
+    ASSERT_TRUE (bar.onPresetName);
+
+    bar.onPresetName();
+    auto* browser = editor.getBrowser();
+    ASSERT_NE (browser, nullptr);
+    ASSERT_NE (editor.getOverlay(), nullptr);
+    EXPECT_EQ (browser->getBounds().withZeroOrigin(), juce::Rectangle<int> (1020, 490));
+    EXPECT_EQ (browser->getSelectedKey(), "F:Default");
+    EXPECT_EQ (browser->getItems().size(), 56u);
+
+    bar.onPresetName();
+    EXPECT_EQ (editor.getBrowser(), nullptr);
+    EXPECT_EQ (editor.getOverlay(), nullptr);
+}
+
+TEST_F (EditorBrowser, LoadingKeepsItOpenAndEscapeClosesItLater)
+{
+    editor.showPresetBrowser (true);
+    auto* browser = editor.getBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    browser->setSelectedKey ("F:Mix Glue");
+    EXPECT_TRUE (browser->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (processor.platform.currentName(), "Mix Glue");
+    EXPECT_EQ (solvark::readSettingsList ("recentPresets"), juce::StringArray ("F:Mix Glue"));
+    EXPECT_EQ (editor.getBrowser(), browser) << "stays open";
+
+    editor.showPresetBrowser (true);
+    EXPECT_EQ (editor.getBrowser(), browser) << "one browser at a time";
+
+    EXPECT_TRUE (browser->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (editor.getBrowser(), browser) << "closed later, not inside its own callback";
+    EXPECT_TRUE (pumpUntil ([&] { return editor.getBrowser() == nullptr; }));
+    EXPECT_EQ (editor.getOverlay(), nullptr);
+}
+
+TEST_F (EditorBrowser, OverlayCloseKeyForgetsTheBrowser)
+{
+    editor.showPresetBrowser (true);
+    ASSERT_NE (editor.getBrowser(), nullptr);
+    editor.getOverlay()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (pumpUntil ([&] { return editor.getOverlay() == nullptr; }));
+    EXPECT_EQ (editor.getBrowser(), nullptr);
+
+    editor.showPresetBrowser (true);
+    EXPECT_NE (editor.getBrowser(), nullptr) << "opens again";
+}
+} // namespace
