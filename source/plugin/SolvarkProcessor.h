@@ -16,7 +16,11 @@
     Threads: the host's audio thread runs processBlock and
     processBlockBypassed, takes no lock and allocates nothing; it hands
     latency changes to the message thread through `pendingLatency`, which the
-    33 ms timer applies, and publishes the meters as atomics. */
+    33 ms timer applies, and publishes the meters as atomics. prepareToPlay
+    and reset take the callback lock that the format wrappers hold around a
+    block, so a host that re-activates us from another thread mid-block
+    (Ardour answering a latency change) never reallocates under the audio
+    thread. */
 class SolvarkProcessor : public juce::AudioProcessor, private juce::Timer
 {
 public:
@@ -27,7 +31,8 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     /** Clears the audio state after a transport jump without re-preparing; keeps the parameters,
-        the Platform and the latency. Allocates nothing: hosts may call it on the audio thread. */
+        the Platform and the latency. Allocates nothing: hosts may call it on the audio thread.
+        Does nothing while another thread holds the callback lock (a block in flight). */
     void reset() override;
     void memoryWarningReceived() override {}
 
@@ -68,6 +73,8 @@ public:
 private:
     void timerCallback() override;
     void reportLatency (int samples);
+    /** prepareToPlay's work under the callback lock; returns the engine's latency. */
+    int prepareLocked (double sampleRate, int maximumExpectedSamplesPerBlock);
 
     /** The main channels the processor works on: at most two. */
     int processedChannels (const juce::AudioBuffer<float>& buffer) const noexcept;
