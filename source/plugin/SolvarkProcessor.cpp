@@ -133,7 +133,13 @@ void SolvarkProcessor::reset()
 
 void SolvarkProcessor::timerCallback()
 {
-    const int latency = pendingLatency.exchange (-1);
+    // The latency of the settings reaches the host at the next tick, even while the host runs no
+    // blocks (a stopped transport); before preparation only a block's figure can be known.
+    const int posted = pendingLatency.exchange (-1);
+    solvark::EngineParams settings;
+    applyLatencySettings (settings);
+    const int expected = engine.latencyFor (settings);
+    const int latency = expected >= 0 ? expected : posted;
     if (latency >= 0 && latency != getLatencySamples())
         reportLatency (latency);
 }

@@ -15,8 +15,9 @@
 
     Threads: the host's audio thread runs processBlock and
     processBlockBypassed, takes no lock and allocates nothing; it hands
-    latency changes to the message thread through `pendingLatency`, which the
-    33 ms timer applies, and publishes the meters as atomics. prepareToPlay
+    latency changes to the message thread through `pendingLatency`, and
+    publishes the meters as atomics. The 33 ms timer reports the latency of
+    the current settings (or, before preparation, what a block posted). prepareToPlay
     and reset take the callback lock that the format wrappers hold around a
     block, so a host that re-activates us from another thread mid-block
     (Ardour answering a latency change) never reallocates under the audio
@@ -84,6 +85,8 @@ private:
     void writeDryRing (juce::AudioBuffer<float>& buffer, int numChannels, bool bypassed) noexcept;
     void updateVoicing (int numSamples, bool force) noexcept;
     solvark::EngineParams fillEngineParams() const noexcept;
+    /** The settings the latency depends on (oversampling, offline 4x, look-ahead); any thread. */
+    void applyLatencySettings (solvark::EngineParams& params) const noexcept;
     float outputGainTarget() const noexcept;
     float bypassFadeTarget() const noexcept;
     /** The engine's latency, as far back as the dry ring reaches; only for a prepared ring. */
