@@ -1,10 +1,18 @@
 -- Prepended to setup.lua and reopen.lua by run.sh: renders the session range to a 32-bit float file.
--- Every object is released before close_session: Ardour 7.3's Lua tool aborts
--- when it collects an export object or a route during the close. run_export
--- returns when the export status stops running, while the engine is still
--- leaving freewheel and the export graph still refers to the export object's
--- formats: collecting it at once corrupts Ardour's heap, with or without any
--- plug-in, so it is kept a moment longer.
+-- Ardour 7.3 frees an export object's channel configuration twice when Lua
+-- collects it (a double free in PortExportChannel's destructor, with or
+-- without any plug-in), and its Lua tool aborts when a route or an export
+-- object is collected during close_session. So export objects are never
+-- collected: they stay in `repro_kept`, every other reference is dropped
+-- before close_session, and the phase ends with repro_exit, which leaves
+-- without tearing down the Lua state.
+repro_kept = {}
+
+function repro_exit ()
+  io.stdout:flush ()
+  os.exit (0)
+end
+
 function repro_export (folder, name, seconds)
   local e = Session:simple_export ()
   assert (e:set_preset ("5d7a5bd4-5a4a-4a47-9bb5-5b6e7c0f0a01"), "export preset not found")
@@ -13,9 +21,7 @@ function repro_export (folder, name, seconds)
   e:set_range (0, seconds * 48000)
   assert (e:check_outputs (), "export outputs")
   local ok = e:run_export ()
-  sleep (2)
-  e = nil
-  collectgarbage ()
+  repro_kept[#repro_kept + 1] = e
   return ok
 end
 
