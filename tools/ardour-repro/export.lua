@@ -13,7 +13,16 @@ function repro_exit ()
   os.exit (0)
 end
 
+-- With REPRO_PLAY set, each phase plays the range in real time instead of exporting it.
 function repro_export (folder, name, seconds)
+  if os.getenv ("REPRO_PLAY") then
+    Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+    Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+    sleep (seconds)
+    Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+    sleep (1)
+    return true
+  end
   local e = Session:simple_export ()
   assert (e:set_preset ("5d7a5bd4-5a4a-4a47-9bb5-5b6e7c0f0a01"), "export preset not found")
   e:set_folder (folder)

@@ -11,6 +11,7 @@
 # default 20), REPRO_PRELOAD (LD_PRELOAD for Ardour, e.g. the ASan runtime),
 # REPRO_ENV (extra VAR=value words for Ardour, e.g. ASAN_OPTIONS=...),
 # REPRO_OUT (folder for logs and results; default a new temporary folder),
+# REPRO_PLAY=1 (play the range in real time in place of each export),
 # REPRO_TIMEOUT (seconds per Ardour process, default 300).
 # HOME and the XDG folders point into the output folder: nothing touches the
 # user's own folders.
@@ -79,6 +80,7 @@ ardour() {
   shift 2
   local extra=()
   [ -n "${REPRO_PRELOAD:-}" ] && extra+=("LD_PRELOAD=$REPRO_PRELOAD")
+  [ -n "${REPRO_PLAY:-}" ] && extra+=("REPRO_PLAY=1")
   # shellcheck disable=SC2206
   [ -n "${REPRO_ENV:-}" ] && extra+=($REPRO_ENV)
   with_home "$home" env "${extra[@]}" timeout -k 10 "$limit" ardour7-lua "$@" >> "$log" 2>&1
@@ -113,7 +115,9 @@ one_run() {
   local verdict=ok
   if grep -q -E 'free\(\)|munmap_chunk|double free|corrupted|malloc\(\)|ERROR: AddressSanitizer|WARNING: ThreadSanitizer' "$log"; then
     verdict=abort
-  elif [ $rc -ge 128 ] && [ $rc -ne 124 ]; then
+  elif [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+    verdict=hang # timed out (137: it ignored the TERM)
+  elif [ $rc -ge 128 ]; then
     verdict=abort
   elif [ $rc -ne 0 ]; then
     verdict=fail
@@ -134,5 +138,6 @@ done
 wait
 
 aborts=$(grep -c ' abort$' "$out/results.txt")
+hangs=$(grep -c ' hang$' "$out/results.txt")
 fails=$(grep -c ' fail$' "$out/results.txt")
-echo "variant=$variant runs=$runs aborts=$aborts other-failures=$fails logs=$out"
+echo "variant=$variant runs=$runs aborts=$aborts hangs=$hangs other-failures=$fails logs=$out"
