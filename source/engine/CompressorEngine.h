@@ -2,6 +2,7 @@
 
 #include "engine/EngineParams.h"
 #include "engine/FetStage.h"
+#include "engine/LaneOversampler.h"
 
 #include <array>
 #include <atomic>
@@ -77,7 +78,7 @@ public:
     CompressorEngine& operator= (const CompressorEngine&) = delete;
 
 private:
-    using Oversampler = juce::dsp::Oversampling<float>;
+    using Oversampler = LaneOversampler;
 
     void setOversampling (int index);
     void applyPendingSwitch();
