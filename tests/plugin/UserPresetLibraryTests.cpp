@@ -153,6 +153,20 @@ TEST_F (UserPresets, RenameInLetterCaseOnly)
     EXPECT_EQ (solvark::readPresetFile (solvark::presetFileFor ("Warm"))->name, "Warm");
 }
 
+TEST_F (UserPresets, RenameThatCannotMoveTheFileLeavesItAsItWas)
+{
+    save ("Old", 6.0);
+    solvark::writeSettingsList ("favourites", {"U:Old"});
+    const auto before = solvark::presetFileFor ("Old").loadFileAsString();
+
+    // 120 three-byte characters are a legal name but too long for the file system.
+    const auto tooLong = juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac"), 120);
+    EXPECT_EQ (solvark::renameUserPresetFile ("Old", tooLong), "");
+    EXPECT_EQ (solvark::presetFileFor ("Old").loadFileAsString(), before);
+    EXPECT_EQ (listedNames(), StringArray ({"Old"}));
+    EXPECT_EQ (solvark::readSettingsList ("favourites"), StringArray ({"U:Old"}));
+}
+
 TEST_F (UserPresets, RenameNeverReplacesAnotherPreset)
 {
     save ("First", 1.0);
