@@ -60,6 +60,9 @@ PresetMetaPlate* PresetMetaPlate::show (juce::Component& parent, juce::String ti
         kernel.applyToImage (blurred, snapshot, snapshot.getBounds());
     }
 
+    if (!(scale > 0.0f))
+        scale = 1.0f;
+
     auto* plate =
         new PresetMetaPlate (blurred, std::move (title), isNew, initial, std::move (options), std::move (onSave));
     plate->setBounds (0, 0, juce::roundToInt ((float) parent.getWidth() / scale),
