@@ -10,14 +10,13 @@ namespace solvark::fuzz
 {
 void prepare()
 {
-    static const bool ready = []
+    // Never destroyed: the targets keep their objects until the process ends.
+    static const auto* framework = []
     {
         solvark::testing::isolateHome();
-        // Never destroyed: the targets keep their objects until the process ends.
-        new juce::ScopedJuceInitialiser_GUI();
-        return true;
+        return new juce::ScopedJuceInitialiser_GUI();
     }();
-    juce::ignoreUnused (ready);
+    juce::ignoreUnused (framework);
 }
 
 void check (bool condition, const char* what)
