@@ -1,9 +1,14 @@
 #pragma once
 
+#include "editor/MainMenu.h"
+#include "editor/PresetDialogs.h"
 #include "editor/SolvarkPanel.h"
 #include "editor/UpdateNotices.h"
+#include "kit/AboutCard.h"
+#include "kit/GlassOverlay.h"
 #include "kit/MenuLook.h"
 #include "kit/TavuLookAndFeel.h"
+#include "kit/TopBar.h"
 #include "plugin/SolvarkProcessor.h"
 
 #include <functional>
@@ -38,16 +43,29 @@ public:
     void setTooltipsShown (bool shown);
     void closeOverlay();
 
+    /** The main menu, built from the current state each time it opens. */
+    juce::PopupMenu buildMainMenu();
+    void showMainMenu();
+    /** The top bar's badge: the update notice while it reads "UPDATE". */
+    void badgeClicked();
     /** The right-click menu of a panel control; empty for an unknown identifier. */
     juce::PopupMenu buildControlMenu (const juce::String& paramId);
     void showControlMenu (const juce::String& paramId);
+    /** The About card in the overlay, replacing whatever the overlay shows. */
+    void showAbout();
+    /** The editor's message box. */
+    void showMessage (const juce::String& text);
 
     float getUiScale() const { return uiScale; }
     solvark::ui::SolvarkPanel& getPanel() { return panel; }
+    tavu::TopBar& getTopBar() { return topBar; }
     juce::Component& getView() { return view; }
+    tavu::GlassOverlay* getOverlay() const { return overlay.get(); }
     juce::LookAndFeel& getMenuLook() { return menuLook; }
     juce::TooltipWindow* getTooltipWindow() const { return tooltipWindow.get(); }
     solvark::ui::UpdateNotices& getUpdateNotices() { return updates; }
+    solvark::ui::PresetDialogs& getPresetDialogs() { return dialogs; }
+    tavu::AboutCard* getAboutCard() const { return aboutCard; }
 
 private:
     /** The editor's content: everything but the resize corner and the tooltip window. */
@@ -66,8 +84,14 @@ private:
         void paint (juce::Graphics& g) override;
     };
 
+    /** Shows content in the one glass overlay over the whole view, closing any other first. */
+    void openOverlay (std::unique_ptr<juce::Component> content, juce::Point<int> size);
     /** Runs fn later, if the editor still exists: overlays close this way from their own callbacks. */
     void closeLater (std::function<void (SolvarkEditor&)> fn);
+    void wireTopBar();
+    /** The top bar's and the panel's callbacks of the menus, dialogs and update notices. */
+    void wireFeatures();
+    solvark::ui::MainMenuActions mainMenuActions();
     juce::Rectangle<int> screenUserArea() const;
 
     SolvarkProcessor& processor;
@@ -75,10 +99,14 @@ private:
     tavu::TooltipLook tooltipLook;
     solvark::ui::UpdateNotices updates{*this, menuLook}; // the update link and its notices
     View view;
+    tavu::TopBar topBar{"SOLVARK"};
     BarShadow barShadow;
     solvark::ui::SolvarkPanel panel;
     juce::Viewport viewport;
+    std::unique_ptr<tavu::GlassOverlay> overlay;
+    tavu::AboutCard* aboutCard = nullptr; // not owning: the overlay's content while it shows the About card
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    solvark::ui::PresetDialogs dialogs{*this, view, menuLook, processor.platform}; // holds the open file dialog
     float uiScale = 1.0f;
     bool applyingScale = false;
     bool refitPosted = false;
