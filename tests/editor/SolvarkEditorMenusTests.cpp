@@ -60,11 +60,13 @@ protected:
         return *editors.back();
     }
 
-    /** A click on the card's check key (the click arrives through the message loop). */
-    static void startCheck (tavu::AboutCard& card)
+    /** A click on the card's check key (the click arrives through the message loop); returns once the
+        request has reached the server. */
+    void startCheck (tavu::AboutCard& card)
     {
+        const auto before = manifestRequests();
         card.checkKey.triggerClick();
-        ASSERT_TRUE (pumpUntil ([&] { return card.checking; }));
+        ASSERT_TRUE (pumpUntil ([&] { return manifestRequests() > before; }));
     }
 
     size_t manifestRequests() const { return server.requests().size(); }
