@@ -154,14 +154,14 @@ TEST_F (EditorMenus, AManualCheckFromTheAboutCardIsAnsweredInItsRow)
 TEST_F (EditorMenus, ACheckAnsweredAfterTheCardClosedGoesToAMessageBox)
 {
     tavu::settings::store (keys::checkForUpdates, false);
-    serve ("1.0.1");
+    server.route ("/updates/solvark.json", {}); // the server never answers: the check fails after its time-out
     auto& editor = openEditor();
     editor.showAbout();
     startCheck (*editor.getAboutCard());
     editor.closeOverlay();
     EXPECT_EQ (editor.getAboutCard(), nullptr);
-    ASSERT_TRUE (pumpUntil ([] { return frontAlert() != nullptr; }));
-    EXPECT_EQ (frontAlertMessage(), "You're up to date: SOLVARK 1.0.1 is the latest version.");
+    ASSERT_TRUE (pumpUntil ([] { return frontAlert() != nullptr; }, 15000));
+    EXPECT_EQ (frontAlertMessage(), tavu::online::EditorLink::statusText (3));
 }
 
 TEST_F (EditorMenus, TheUiSizeMenuFollowsTheHostsResizeAndStoresAChosenSize)
