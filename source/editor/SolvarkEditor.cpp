@@ -35,13 +35,13 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), panel (p, [] (const juce::String& id) { return paramHelp (id); })
 {
     tavu::setGlassAccent (tavu::palette::accent);
-    panel.onControlMenu = [this] (const juce::String& id) { showControlMenu (id); };
     setLookAndFeel (&menuLook);
     juce::LookAndFeel::setDefaultLookAndFeel (&menuLook);
     setTooltipsShown (tavu::settings::file()->getBoolValue (tavu::settings::keys::tooltips, true));
     topBar.setImages (productIcon (24.0f), productWordmark (juce::Colour (0xff1c1b1a)));
     topBar.setColours (topBarColours());
     wireTopBar();
+    wireFeatures();
 
     viewport.setViewedComponent (&panel, false);
     viewport.setScrollBarsShown (true, false);
@@ -54,7 +54,6 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     processor.undoManager.addChangeListener (this);
     processor.platform.midiLearn.addChangeListener (this);
     updates.connect();
-    updates.onStateChanged = [this] { refreshTopBar(); };
 
     setWantsKeyboardFocus (true);
     setResizable (true, true);
@@ -160,6 +159,7 @@ void SolvarkEditor::refreshTopBar()
     topBar.setUndoRedoEnabled (processor.undoManager.canUndo(), processor.undoManager.canRedo());
     const auto slot = platform.currentSlot();
     topBar.setSlot (slot, juce::String::fromUTF8 (slot == 0 ? "A \xe2\x86\x92 B" : "B \xe2\x86\x92 A"));
+    topBar.setBadge (solvark::ui::UpdateNotices::badgeText());
 }
 
 void SolvarkEditor::layoutContent()
@@ -289,6 +289,8 @@ void SolvarkEditor::closeOverlay()
         overlay.reset();
     }
     browser = nullptr;
+    aboutCard = nullptr;
+    updates.dropAboutReply();
 }
 
 void SolvarkEditor::closeLater (std::function<void (SolvarkEditor&)> fn)

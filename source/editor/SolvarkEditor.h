@@ -1,7 +1,10 @@
 #pragma once
 
+#include "editor/MainMenu.h"
+#include "editor/PresetDialogs.h"
 #include "editor/SolvarkPanel.h"
 #include "editor/UpdateNotices.h"
+#include "kit/AboutCard.h"
 #include "kit/GlassOverlay.h"
 #include "kit/MenuLook.h"
 #include "kit/PresetBrowser.h"
@@ -43,9 +46,18 @@ public:
     /** Opens the preset browser in the overlay, or closes it. */
     void showPresetBrowser (bool show);
 
+    /** The main menu, built from the current state each time it opens. */
+    juce::PopupMenu buildMainMenu();
+    void showMainMenu();
+    /** The top bar's badge: the update notice while it reads "UPDATE". */
+    void badgeClicked();
     /** The right-click menu of a panel control; empty for an unknown identifier. */
     juce::PopupMenu buildControlMenu (const juce::String& paramId);
     void showControlMenu (const juce::String& paramId);
+    /** The About card in the overlay, replacing whatever the overlay shows. */
+    void showAbout();
+    /** The editor's message box. */
+    void showMessage (const juce::String& text);
 
     float getUiScale() const { return uiScale; }
     solvark::ui::SolvarkPanel& getPanel() { return panel; }
@@ -56,6 +68,8 @@ public:
     juce::LookAndFeel& getMenuLook() { return menuLook; }
     juce::TooltipWindow* getTooltipWindow() const { return tooltipWindow.get(); }
     solvark::ui::UpdateNotices& getUpdateNotices() { return updates; }
+    solvark::ui::PresetDialogs& getPresetDialogs() { return dialogs; }
+    tavu::AboutCard* getAboutCard() const { return aboutCard; }
 
 private:
     /** The editor's content: everything but the resize corner and the tooltip window. */
@@ -79,6 +93,9 @@ private:
     /** Runs fn later, if the editor still exists: overlays close this way from their own callbacks. */
     void closeLater (std::function<void (SolvarkEditor&)> fn);
     void wireTopBar();
+    /** The top bar's and the panel's callbacks of the menus, dialogs and update notices. */
+    void wireFeatures();
+    solvark::ui::MainMenuActions mainMenuActions();
     juce::Rectangle<int> screenUserArea() const;
 
     SolvarkProcessor& processor;
@@ -92,7 +109,9 @@ private:
     juce::Viewport viewport;
     std::unique_ptr<tavu::GlassOverlay> overlay;
     tavu::PresetBrowser* browser = nullptr; // not owning: the overlay's content while it shows the browser
+    tavu::AboutCard* aboutCard = nullptr;   // not owning: the overlay's content while it shows the About card
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    solvark::ui::PresetDialogs dialogs{*this, view, menuLook, processor.platform}; // holds the open file dialog
     float uiScale = 1.0f;
     bool applyingScale = false;
     bool refitPosted = false;

@@ -20,6 +20,8 @@ void SolvarkEditor::showPresetBrowser (bool show)
         if (!solvark::ui::loadPresetItem (processor, item) && browser != nullptr)
             browser->refresh();
     };
+    callbacks.saveAs = [this] { dialogs.showSaveAs(); };
+    callbacks.editMeta = [this] (const tavu::PresetBrowser::Item& item) { dialogs.showEditMeta (item.name); };
     callbacks.close = [this]
     {
         closeLater (

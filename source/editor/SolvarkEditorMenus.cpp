@@ -1,6 +1,73 @@
+#include "editor/AboutInformation.h"
 #include "editor/ControlMenu.h"
 #include "editor/ParamHelp.h"
 #include "editor/SolvarkEditor.h"
+
+void SolvarkEditor::wireFeatures()
+{
+    panel.onControlMenu = [this] (const juce::String& id) { showControlMenu (id); };
+    topBar.onMenu = [this] { showMainMenu(); };
+    topBar.onBadge = [this] { badgeClicked(); };
+    topBar.onSave = [this] { dialogs.savePreset(); };
+    topBar.onSaveAs = [this] { dialogs.showSaveAs(); };
+    dialogs.refreshBrowser = [this]
+    {
+        if (browser != nullptr)
+            browser->refresh();
+    };
+
+    updates.onStateChanged = [this]
+    {
+        refreshTopBar();
+        if (aboutCard != nullptr)
+            aboutCard->refresh();
+    };
+    updates.onMessage = [this] (const juce::String& text) { showMessage (text); };
+}
+
+solvark::ui::MainMenuActions SolvarkEditor::mainMenuActions()
+{
+    // The menu runs each of these only while this editor exists.
+    solvark::ui::MainMenuActions actions;
+    actions.showUpdate = [this] { updates.showUpdateNotice(); };
+    actions.copySlot = [this]
+    {
+        processor.platform.copySlotToOther();
+        topBar.showCopied();
+    };
+    actions.loadPresetFile = [this] { dialogs.loadPresetFile(); };
+    actions.savePresetFile = [this] { dialogs.savePresetFile(); };
+    actions.refreshBrowser = [this]
+    {
+        if (dialogs.refreshBrowser)
+            dialogs.refreshBrowser();
+    };
+    actions.setTooltipsShown = [this] (bool shown) { setTooltipsShown (shown); };
+    actions.chooseUiScale = [this] (float scale)
+    {
+        setUiScale (scale, false);
+        processor.platform.setUiScale (getUiScale());
+    };
+    actions.checkNow = [this] { updates.checkNow(); };
+    actions.copySystemInfo = [this]
+    { juce::SystemClipboard::copyTextToClipboard (solvark::ui::systemInfoText (processor)); };
+    actions.showAbout = [this] { showAbout(); };
+    return actions;
+}
+
+juce::PopupMenu SolvarkEditor::buildMainMenu()
+{
+    return solvark::ui::buildMainMenu (*this, processor, getUiScale(), mainMenuActions());
+}
+
+void SolvarkEditor::showMainMenu()
+{
+    auto menu = buildMainMenu();
+    menu.setLookAndFeel (&menuLook);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&topBar.menuKey()).withMinimumWidth (236));
+}
+
+void SolvarkEditor::badgeClicked() { updates.badgeClicked (topBar.badgeText()); }
 
 juce::PopupMenu SolvarkEditor::buildControlMenu (const juce::String& paramId)
 {
@@ -21,5 +88,25 @@ void SolvarkEditor::showControlMenu (const juce::String& paramId)
 
 bool SolvarkEditor::keyPressed (const juce::KeyPress& key)
 {
-    return solvark::ui::handleShortcut (key, processor.platform, [] {});
+    return solvark::ui::handleShortcut (key, processor.platform, [this] { topBar.showCopied(); });
 }
+
+void SolvarkEditor::showAbout()
+{
+    if (aboutCard != nullptr)
+        return;
+
+    auto info = solvark::ui::aboutInfo();
+    info.checkForUpdates = [safe = juce::Component::SafePointer<SolvarkEditor> (this)] (auto reply)
+    {
+        if (safe != nullptr)
+            safe->updates.checkFromAbout (std::move (reply));
+    };
+
+    auto card = std::make_unique<tavu::AboutCard> (std::move (info));
+    auto* shown = card.get();
+    openOverlay (std::move (card), {960, 420});
+    aboutCard = shown;
+}
+
+void SolvarkEditor::showMessage (const juce::String& text) { dialogs.showMessage (text); }

@@ -1,4 +1,5 @@
 #include "editor/SolvarkEditor.h"
+#include "kit/PresetMetaPlate.h"
 #include "plugin/PresetLists.h"
 #include "support/OfflineHost.h"
 
@@ -74,5 +75,44 @@ TEST_F (EditorBrowser, OverlayCloseKeyForgetsTheBrowser)
 
     editor.showPresetBrowser (true);
     EXPECT_NE (editor.getBrowser(), nullptr) << "opens again";
+}
+TEST_F (EditorBrowser, ItsSaveAsOpensThePlateAndASaveShowsInTheOpenList)
+{
+    editor.showPresetBrowser (true);
+    auto* browser = editor.getBrowser();
+    ASSERT_NE (browser, nullptr);
+
+    juce::Button* saveAs = nullptr;
+    for (auto* child : browser->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child);
+            button != nullptr && button->getButtonText() == "SAVE AS...")
+            saveAs = button;
+    ASSERT_NE (saveAs, nullptr);
+    saveAs->triggerClick();
+    EXPECT_TRUE (pumpUntil (
+        [&]
+        {
+            for (auto* child : editor.getView().getChildren())
+                if (dynamic_cast<tavu::PresetMetaPlate*> (child) != nullptr)
+                    return true;
+            return false;
+        }));
+
+    editor.getPresetDialogs().saveAsWith ("Browser Save", "User", {}, {}, false);
+    const auto& items = browser->getItems();
+    EXPECT_TRUE (
+        std::any_of (items.begin(), items.end(), [] (const auto& item) { return item.name == "Browser Save"; }))
+        << "the open browser refreshed after the save";
+}
+
+TEST_F (EditorBrowser, AboutReplacesAnOpenBrowser)
+{
+    editor.showPresetBrowser (true);
+    ASSERT_NE (editor.getBrowser(), nullptr);
+    editor.showAbout();
+    pumpUntil ([&] { return editor.getAboutCard() != nullptr; });
+    EXPECT_EQ (editor.getBrowser(), nullptr);
+    EXPECT_NE (editor.getAboutCard(), nullptr);
+    EXPECT_NE (editor.getOverlay(), nullptr);
 }
 } // namespace
