@@ -34,7 +34,10 @@ target_compile_definitions(SOLVARK
         JUCE_PLUGINHOST_VST3=1
         JUCE_USE_FLAC=1
         JUCE_USE_OGGVORBIS=1
-        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        # The oversamplers would zero their filter states at every block end, so the output
+        # would depend on the host's block size; the audio thread flushes denormals instead.
+        JUCE_DSP_ENABLE_SNAP_TO_ZERO=0)
 
 target_link_libraries(SOLVARK
     PRIVATE

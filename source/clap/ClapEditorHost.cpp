@@ -23,12 +23,13 @@ ClapEditorHost::~ClapEditorHost() { destroy(); }
 
 bool ClapEditorHost::isApiSupported (const char* api, bool isFloating)
 {
-    return !isFloating && api != nullptr && std::strcmp (api, abi::windowApiX11) == 0 &&
-           juce::MessageManager::getInstance()->isThisTheMessageThread();
+    return !isFloating && api != nullptr && std::strcmp (api, abi::windowApiX11) == 0;
 }
 
 bool ClapEditorHost::create()
 {
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return false;
     if (editor != nullptr)
         return true;
     if (!processor.hasEditor())

@@ -19,11 +19,13 @@ public:
     ClapEditorHost (juce::AudioProcessor& processor, ResizeRequest onEditorResized);
     ~ClapEditorHost() override;
 
-    /** Embedded X11 only, and only while the calling thread is JUCE's message thread:
-        without the host's run loop JUCE's messages run on a private thread, and an
-        editor made and moved from the host's thread would race it. */
+    /** Embedded X11, whatever the host offers: a host that can embed the window sees
+        the editor, even one (such as a plug-in scanner) that never opens it. */
     static bool isApiSupported (const char* api, bool isFloating);
 
+    /** Refused unless the calling thread is JUCE's message thread: without the host's
+        run loop JUCE's messages run on a private thread, and an editor made and moved
+        from the host's thread would race it or wait on it. */
     bool create();
     void destroy();
 

@@ -116,8 +116,10 @@ std::optional<float> ClapParameterMap::toNormalised (const Entry& entry, double 
     if (!std::isfinite (plain))
         return {};
     plain = std::clamp (plain, entry.minValue, entry.maxValue);
+    // A stepped value from the host is converted with a cast, as CLAP defines it:
+    // 0.7 is step 0, not step 1.
     if (entry.stepped)
-        plain = std::round (plain);
+        plain = std::trunc (plain);
     if (entry.ranged != nullptr)
         return entry.ranged->convertTo0to1 ((float) plain);
     return (float) plain;
@@ -153,6 +155,13 @@ std::optional<double> ClapParameterMap::textToValue (const Entry& entry, const c
     const auto value = juce::String::fromUTF8 (text).trim();
     if (value.isEmpty())
         return {};
-    return toPlain (entry, entry.parameter->getValueForText (value));
+    // A text such as "nan" can parse to a non-finite value, which is no value.
+    const auto normalised = entry.parameter->getValueForText (value);
+    if (!std::isfinite (normalised))
+        return {};
+    const auto plain = toPlain (entry, normalised);
+    if (!std::isfinite (plain))
+        return {};
+    return plain;
 }
 } // namespace solvark::clap

@@ -42,13 +42,15 @@ public:
 
     void fillInfo (const Entry& entry, abi::ParamInfo& info) const noexcept;
 
-    /** Plain value <-> the parameter's normalised value; out-of-range values clamp,
-        stepped values round. Non-finite values give nothing. */
+    /** Plain value <-> the parameter's normalised value; out-of-range values clamp.
+        A stepped value from the host truncates (CLAP's cast); one made from a
+        normalised value rounds. Non-finite values give nothing. */
     std::optional<float> toNormalised (const Entry& entry, double plain) const noexcept;
     double toPlain (const Entry& entry, float normalised) const noexcept;
     double currentValue (const Entry& entry) const noexcept;
 
     bool valueToText (const Entry& entry, double plain, char* out, std::uint32_t capacity) const;
+    /** Nothing for an empty text or one that gives no finite value. */
     std::optional<double> textToValue (const Entry& entry, const char* text) const;
 
 private:

@@ -30,8 +30,9 @@ namespace solvark::clap
     (request_flush when the host is not processing). Host values are never echoed.
 
     Latency: reported to the host when activate() ends (latency.changed if it differs
-    from what the host last saw); a change while active asks for a restart, so the
-    host deactivates and re-activates and picks the new value up. */
+    from what the host last saw), and latency.get() keeps returning that value while
+    active; a change while active asks for a restart from the main thread, so the host
+    deactivates and re-activates and picks the new value up. */
 class ClapPluginInstance final : private juce::AudioProcessorListener, private ClapMessageLoop::Client
 {
 public:
@@ -113,7 +114,7 @@ private:
     double sampleRate = 44100.0;
     bool active = false, activating = false, inited = false, attachedToLoop = false;
     std::atomic<bool> processing{false};
-    int hostLatency = 0; // what the host was last told
+    int hostLatency = 0; // what the host was last told; fixed while active
 
     // Other threads -> main thread hand-offs.
     std::atomic<bool> pendingFlush{false}, pendingDirty{false}, pendingLatency{false}, pendingRescan{false},

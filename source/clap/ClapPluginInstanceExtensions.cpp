@@ -147,7 +147,10 @@ std::uint32_t ClapPluginInstance::latency()
 {
     if (processor == nullptr)
         return 0;
-    hostLatency = processor->getLatencySamples();
+    // While active the host keeps the latency it was given at activation; a later
+    // change waits for the restart it asked for (reportLatencyChange).
+    if (!active)
+        hostLatency = processor->getLatencySamples();
     return (std::uint32_t) juce::jmax (0, hostLatency);
 }
 

@@ -1,7 +1,6 @@
 #include "editor/PanelLayout.h"
 
-#include "editor/UiResources.h"
-
+#include <algorithm>
 #include <cmath>
 
 namespace solvark::ui
@@ -18,35 +17,7 @@ namespace
 
         return (float) (double) elements->getReference (index);
     }
-
-    juce::var parseLayout()
-    {
-        const auto& table = uiTable();
-
-        for (int i = 0; i < table.count; ++i)
-        {
-            if (juce::String::fromUTF8 (table.getOriginalFilename (table.identifiers[i])) != "ui_layout.json")
-                continue;
-
-            int size = 0;
-            const auto* data = table.getNamedResource (table.identifiers[i], size);
-
-            if (data == nullptr)
-                continue;
-
-            const auto text = size == 0 ? juce::String() : juce::String::fromUTF8 (data, size);
-            return juce::JSON::parse (text);
-        }
-
-        return {};
-    }
 } // namespace
-
-const juce::var& panelLayout()
-{
-    static const juce::var layout = parseLayout();
-    return layout;
-}
 
 juce::Point<float> layoutPoint (const juce::var& array) { return {element (array, 0), element (array, 1)}; }
 
@@ -68,6 +39,17 @@ juce::Rectangle<float> knobBounds (const juce::var& parts, const char* name)
     const auto centre = layoutPoint (part["centre"]);
     const auto half = (float) (double) part["radius"] * 1.15f;
     return {centre.x - half, centre.y - half, 2.0f * half, 2.0f * half};
+}
+
+bool hasNumbers (const juce::var& array, int count)
+{
+    const auto* elements = array.getArray();
+
+    if (elements == nullptr || elements->size() < count)
+        return false;
+
+    return std::all_of (elements->begin(), elements->begin() + count,
+                        [] (const juce::var& v) { return v.isInt() || v.isInt64() || v.isDouble(); });
 }
 
 float vuAngle (const juce::var& vu, float levelDb)

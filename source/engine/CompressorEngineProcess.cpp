@@ -150,7 +150,7 @@ void CompressorEngine::runLookahead (float* const* channelData, int start, int l
         else
             peak4 = Float4 (peaks[base], count > 1 ? peaks[base + 1] : 0.0f, count > 2 ? peaks[base + 2] : 0.0f, 0.0f);
         const Float4 level = max (amplitudeToDb (peak4), Float4 (-120.0f));
-        const Float4 reduction = active ? curve.reduction (level, slope) : Float4 (0.0f);
+        const Float4 reduction = active ? curve.reduction (level, slope, 0xf) : Float4 (0.0f);
         for (int j = 0; j < count; ++j)
         {
             const float hint = reduction.lane (j);

@@ -104,16 +104,17 @@ struct GainCurve
         return x > 0.0f ? slopeValue * x : 0.0f;
     }
 
-    /** Both lanes at once, each with its own slope. */
-    Float4 reduction (Float4 levelDb, Float4 slopes) const noexcept
+    /** Several levels at once, each with its own slope. `lanes` marks the lanes that carry
+        meaning (bit i for lane i): the stage uses lanes 0 and 1, the look-ahead all four. */
+    Float4 reduction (Float4 levelDb, Float4 slopes, int lanes = 3) const noexcept
     {
         const Float4 x = levelDb - vThreshold;
         const Float4 above = (slopes * x) & lessThan (Float4 (0.0f), x);
         if (!knee)
             return above;
         const Float4 inside = lessEqual (abs (x), vHalfKnee);
-        if ((laneBits (inside) & 3) == 0)
-            return above; // the division is slow: skip it when neither channel is inside the knee
+        if ((laneBits (inside) & lanes) == 0)
+            return above; // the division is slow: skip it when no meaningful lane is inside the knee
         const Float4 k = x + vHalfKnee;
         return select (inside, slopes * (k * k) / vTwoKnee, above);
     }

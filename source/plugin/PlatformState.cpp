@@ -1,5 +1,7 @@
 #include "plugin/FactoryPresets.h"
 #include "plugin/Platform.h"
+#include "services/OutsideText.h"
+#include "services/OutsideXml.h"
 
 #include <optional>
 
@@ -23,6 +25,18 @@ namespace
         return dynamic_cast<juce::RangedAudioParameter*> (p);
     }
 
+    /** Attributes read as numbers must not overflow the framework's number reading. */
+    bool numbersAreReadable (const juce::XmlElement& element)
+    {
+        for (const auto* name : {"value", "uiSize", "cc", "stateVersion"})
+            if (element.hasAttribute (name) && !tavu::outside::isSafeNumberText (element.getStringAttribute (name)))
+                return false;
+        for (const auto* child : element.getChildIterator())
+            if (!numbersAreReadable (*child))
+                return false;
+        return true;
+    }
+
     /** The framework's binary XML form, checked before anything is parsed: a
         state is user data from disk and may be cut short or foreign. */
     std::unique_ptr<juce::XmlElement> readStateXml (const void* data, int sizeInBytes)
@@ -36,18 +50,9 @@ namespace
         if (length == 0 || (length & 0x80000000u) != 0)
             return {};
 
-        // Parse up to the first zero byte only: the decoder must never run past
-        // the end of the block on a truncated multi-byte sequence.
-        const auto* text = bytes + 8;
-        const int available = juce::jmin (static_cast<int> (length), sizeInBytes - 8);
-        int textLength = 0;
-        while (textLength < available && text[textLength] != 0)
-            ++textLength;
-        if (textLength == 0 || !juce::CharPointer_UTF8::isValidString (text, textLength))
-            return {};
-
-        auto xml = juce::parseXML (juce::String::fromUTF8 (text, textLength));
-        if (xml == nullptr || xml->getTagName() != "SOLVARK")
+        const auto available = juce::jmin (static_cast<size_t> (length), static_cast<size_t> (sizeInBytes - 8));
+        auto xml = tavu::outside::parseXml (bytes + 8, available);
+        if (xml == nullptr || xml->getTagName() != "SOLVARK" || !numbersAreReadable (*xml))
             return {};
         return xml;
     }

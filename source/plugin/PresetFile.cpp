@@ -1,6 +1,8 @@
 #include "plugin/PresetFile.h"
 
 #include "plugin/PresetParameters.h"
+#include "services/OutsideText.h"
+#include "services/OutsideXml.h"
 
 namespace solvark
 {
@@ -11,6 +13,9 @@ namespace
     const char* const categoryAttribute = "presetCategory";
     const char* const tagsAttribute = "presetTags";
     const char* const descriptionAttribute = "presetDescription";
+
+    /** Far above any preset; a larger file is something else and is not read into memory. */
+    constexpr juce::int64 maxPresetFileBytes = 1 << 20;
 
     bool isInformationAttribute (const juce::String& name)
     {
@@ -100,10 +105,7 @@ bool writePresetFile (const juce::File& file, const PresetRecord& record)
 
 std::optional<PresetRecord> readPresetFile (const juce::File& file)
 {
-    if (!file.existsAsFile())
-        return std::nullopt;
-
-    const auto element = juce::XmlDocument::parse (file);
+    const auto element = tavu::outside::parseXmlFile (file, maxPresetFileBytes);
     if (element == nullptr || !element->getTagName().equalsIgnoreCase (rootTag))
         return std::nullopt;
 
@@ -121,7 +123,7 @@ std::optional<PresetRecord> readPresetFile (const juce::File& file)
             continue;
         const auto value = element->getAttributeValue (i).trim();
         if (looksNumeric (value))
-            record.values.set (juce::Identifier (name), value.getDoubleValue());
+            record.values.set (juce::Identifier (name), tavu::outside::readNumber (value));
     }
 
     return record;

@@ -128,6 +128,4 @@ void SolvarkProcessor::reportLatency (int samples)
     setLatencySamples (samples); // tells the host with the latency-changed flag
 }
 
-juce::AudioProcessorEditor* SolvarkProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new SolvarkProcessor(); }

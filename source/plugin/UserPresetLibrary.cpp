@@ -118,14 +118,20 @@ juce::String renameUserPresetFile (const juce::String& oldName, const juce::Stri
         return {};
 
     auto record = readPresetFile (*source);
-    if (!record.has_value())
+    juce::MemoryBlock original;
+    if (!record.has_value() || !source->loadFileAsData (original))
         return {};
     record->name = newName;
     if (!writePresetFile (*source, *record))
         return {};
 
+    // A move that fails (a name too long for the disk, a locked file) puts the
+    // old bytes back, so a failed rename leaves the preset exactly as it was.
     if (target.getFullPathName() != source->getFullPathName() && !moveToName (*source, target))
+    {
+        source->replaceWithData (original.getData(), original.getSize());
         return {};
+    }
 
     replaceUserKey (oldName, presetKey (true, newName));
     return newName;

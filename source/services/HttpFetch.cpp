@@ -1,5 +1,6 @@
 #include "services/HttpFetch.h"
 
+#include "services/OutsideText.h"
 #include "services/Product.h"
 
 namespace tavu::online
@@ -33,6 +34,18 @@ juce::String httpFetch (const juce::URL& address, const juce::String& body, int 
     if (statusCode != 0 && statusCode != 200)
         return {};
 
-    return stream->readEntireStreamAsString();
+    // Read in pieces so that an endless or oversized answer stops at the limit.
+    juce::MemoryBlock response;
+    char chunk[4096];
+    for (;;)
+    {
+        const auto n = stream->read (chunk, (int) sizeof (chunk));
+        if (n <= 0)
+            break;
+        if (response.getSize() + (size_t) n > maxResponseBytes)
+            return {};
+        response.append (chunk, (size_t) n);
+    }
+    return outside::stringFromUtf8 (static_cast<const char*> (response.getData()), response.getSize());
 }
 } // namespace tavu::online

@@ -1,5 +1,7 @@
 #include "services/Manifest.h"
 
+#include "services/OutsideJson.h"
+
 #include <cstdlib>
 
 namespace tavu::online
@@ -39,6 +41,11 @@ bool verifySignature (const juce::var& manifest, const juce::RSAKey& key)
     if (sig.isEmpty() || !key.isValid())
         return false;
 
+    // A signature has at most as many hex digits as the key's modulus; a longer
+    // one would only cost time in the big-number maths.
+    if (sig.length() > key.toString().fromFirstOccurrenceOf (",", false, false).length())
+        return false;
+
     juce::BigInteger s;
     s.parseString (sig, 16);
     key.applyToValue (s);
@@ -48,7 +55,7 @@ bool verifySignature (const juce::var& manifest, const juce::RSAKey& key)
 
 juce::var parseSigned (const juce::String& text, const juce::RSAKey& key)
 {
-    const auto parsed = juce::JSON::parse (text);
+    const auto parsed = outside::parseJson (text, maxManifestBytes);
     if (!parsed.isObject())
         return {};
 

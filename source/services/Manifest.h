@@ -8,6 +8,9 @@
     text of every other member. The maker's signing tool uses signManifest. */
 namespace tavu::online
 {
+/** The largest manifest read: far above a real one, small enough to parse at once. */
+constexpr size_t maxManifestBytes = 64 * 1024;
+
 /** The parsed manifest when `text` is a JSON object with a valid signature, else a void var. */
 juce::var parseSigned (const juce::String& text, const juce::RSAKey& key);
 

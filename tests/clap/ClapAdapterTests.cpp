@@ -137,6 +137,17 @@ TEST_F (ClapAdapter, BadParameterRequestsAreRefused)
     EXPECT_LT (std::strlen (text), 4u);
 }
 
+TEST_F (ClapAdapter, TextsThatGiveNoFiniteValueAreRefused)
+{
+    for (const auto* name : {"gain", "learned"})
+        for (const auto* text : {"nan", "NaN", "-nan", "nan dB"})
+        {
+            double value = 123.0;
+            EXPECT_FALSE (params->textToValue (host->plugin(), id (name), text, &value)) << name << ": " << text;
+            EXPECT_EQ (value, 123.0) << "left untouched";
+        }
+}
+
 TEST_F (ClapAdapter, ParameterEventsApplyAtTheirSample)
 {
     ASSERT_TRUE (host->activate (48000.0, 512));
@@ -178,6 +189,37 @@ TEST_F (ClapAdapter, FlushGivesTheSameResultAsProcess)
     EXPECT_NEAR (host->paramValue (id ("gain")), -7.3, 1.0e-4);
     EXPECT_DOUBLE_EQ (host->paramValue (id ("mode")), 2.0);
     EXPECT_DOUBLE_EQ (host->paramValue (id ("steps")), 10.0);
+}
+
+TEST_F (ClapAdapter, SteppedValuesFromTheHostAreCastToWholeSteps)
+{
+    // CLAP converts a stepped parameter's double with a cast: 0.7 is step 0, not 1.
+    struct Case
+    {
+        const char* id;
+        double sent, expected;
+    };
+    const Case table[]{
+        {"mode", 0.7, 0.0},  {"mode", 1.999, 1.0}, {"mode", 2.0, 2.0},     {"mode", -0.5, 0.0},   {"mode", 9.5, 2.0},
+        {"steps", 3.9, 3.0}, {"steps", 9.99, 9.0}, {"enabled", 0.99, 0.0}, {"enabled", 1.0, 1.0}, {"bypass", 0.5, 0.0},
+    };
+    ClapTestHost processing (testModuleEntry());
+    ASSERT_NE (processing.createPlugin (testPluginId), nullptr);
+    ASSERT_TRUE (processing.activate (48000.0, 64));
+    juce::AudioBuffer<float> in (2, 64), out (2, 64), sidechain (2, 64);
+    in.clear(), sidechain.clear();
+
+    for (const auto& c : table)
+    {
+        SCOPED_TRACE (std::string (c.id) + " <- " + std::to_string (c.sent));
+        ClapEventList events;
+        events.addParam (id (c.id), c.sent);
+        params->flush (host->plugin(), events.input(), nullptr);
+        EXPECT_DOUBLE_EQ (host->paramValue (id (c.id)), c.expected) << "flush";
+        processing.process ({&in, &sidechain}, {&out}, &events);
+        EXPECT_DOUBLE_EQ (processing.paramValue (id (c.id)), c.expected) << "process";
+        EXPECT_EQ (host->paramText (id (c.id), c.sent), host->paramText (id (c.id), c.expected)) << "value to text";
+    }
 }
 
 TEST_F (ClapAdapter, HostValuesReachJuceListenersAtOnceWithoutEcho)
@@ -364,6 +406,7 @@ TEST_F (ClapAdapter, LatencyIsReportedAtActivationAndChangesAskForARestart)
     host->pump (120); // the processor's timer hands the change over
 
     EXPECT_EQ (host->restartRequests, 1);
+    EXPECT_EQ (latency->get (host->plugin()), 64u) << "the activation's latency holds until the restart";
     host->deactivate();
     ASSERT_TRUE (host->activate (48000.0, 256));
     EXPECT_EQ (host->latencyChanges, 1);
@@ -666,14 +709,43 @@ TEST_F (ClapAdapter, JuceMessagesRunFromTheHostsRunLoop)
 
 namespace
 {
-TEST (ClapAdapterRunLoop, NoEditorWhenJuceRunsOnItsOwnThread)
+TEST (ClapAdapterRunLoop, EmbeddedX11IsTheOneWindowApiWithOrWithoutAHostRunLoop)
+{
+    struct Case
+    {
+        const char* api;
+        bool floating, supported;
+    };
+    const Case table[]{
+        {"x11", false, true},
+        {"x11", true, false},
+        {"wayland", false, false},
+        {"win32", false, false},
+    };
+    for (const auto offerRunLoop : {true, false})
+    {
+        ClapTestHost host (testModuleEntry());
+        ASSERT_NE (host.createPlugin (testPluginId, offerRunLoop), nullptr);
+        const auto* gui = host.ext<abi::PluginGui> (abi::ext::gui);
+        ASSERT_NE (gui, nullptr);
+        for (const auto& c : table)
+            EXPECT_EQ (gui->isApiSupported (host.plugin(), c.api, c.floating), c.supported)
+                << c.api << (c.floating ? " floating" : " embedded") << (offerRunLoop ? "" : ", no run loop");
+        EXPECT_FALSE (gui->isApiSupported (host.plugin(), nullptr, false));
+    }
+}
+
+TEST (ClapAdapterRunLoop, EditorIsRefusedAtCreateWhenJuceRunsOnItsOwnThread)
 {
     ClapTestHost host (testModuleEntry());
     ASSERT_NE (host.createPlugin (testPluginId, false), nullptr);
     const auto* gui = host.ext<abi::PluginGui> (abi::ext::gui);
-    EXPECT_FALSE (gui->isApiSupported (host.plugin(), "x11", false));
+    EXPECT_TRUE (gui->isApiSupported (host.plugin(), "x11", false)) << "a scanner lists the editor";
     EXPECT_FALSE (gui->create (host.plugin(), "x11", false));
     EXPECT_EQ (TestProcessor::last.load()->getActiveEditor(), nullptr);
+    std::uint32_t w = 0, h = 0;
+    EXPECT_FALSE (gui->getSize (host.plugin(), &w, &h));
+    gui->destroy (host.plugin());
 }
 
 TEST (ClapAdapterRunLoop, MovesToAnotherInstancesHostWhenItsHostGoesAway)

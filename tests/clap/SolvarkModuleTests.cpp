@@ -250,6 +250,38 @@ TEST_F (SolvarkClap, ProductParametersDefaultsAndTexts)
     EXPECT_EQ (host->paramText (host->paramId ("Snap"), 0.5), "Centre");
 }
 
+TEST_F (SolvarkClap, SteppedHostValuesAreCastAndNonFiniteTextsRefused)
+{
+    if (!hasProductParameters())
+        GTEST_SKIP() << "processor without its parameters yet";
+
+    const auto* params = host->ext<abi::PluginParams> (abi::ext::params);
+    const auto mode = solvark::clap::ClapParameterMap::hashId ("mode");
+    for (const auto& [sent, expected] : {std::pair{6.99, 6.0}, std::pair{0.7, 0.0}})
+    {
+        ClapEventList events;
+        events.addParam (mode, sent);
+        params->flush (host->plugin(), events.input(), nullptr);
+        EXPECT_DOUBLE_EQ (host->paramValue (mode), expected) << sent;
+    }
+    // A text is refused or gives a value in range, never a non-finite one.
+    for (std::uint32_t i = 0; i < params->count (host->plugin()); ++i)
+    {
+        abi::ParamInfo info{};
+        ASSERT_TRUE (params->getInfo (host->plugin(), i, &info));
+        for (const auto* text : {"nan", "-nan", "NaN %", "inf", "-inf"})
+        {
+            double value = 0.0;
+            if (params->textToValue (host->plugin(), info.id, text, &value))
+            {
+                EXPECT_TRUE (std::isfinite (value)) << info.name << ": " << text;
+                EXPECT_GE (value, info.minValue) << info.name << ": " << text;
+                EXPECT_LE (value, info.maxValue) << info.name << ": " << text;
+            }
+        }
+    }
+}
+
 TEST_F (SolvarkClap, LatencyFollowsOversampling)
 {
     if (!hasProductParameters())
@@ -285,6 +317,7 @@ TEST_F (SolvarkClap, LatencyFollowsOversampling)
             host->pump (5);
         }
         EXPECT_EQ (host->restartRequests, ++restarts);
+        EXPECT_EQ (latency->get (host->plugin()), previous) << "unchanged until the host restarts";
         host->deactivate();
         ASSERT_TRUE (host->activate (48000.0, 512));
         EXPECT_EQ (host->latencyChanges, changesBefore + restarts);
@@ -363,6 +396,19 @@ TEST (SolvarkClapRunLoop, RunsJuceFromTheHostsLoopOrItsOwnThread)
         EXPECT_TRUE (host.fds.empty());
         EXPECT_TRUE (host.timers.empty());
     }
+}
+
+TEST (SolvarkClapRunLoop, AHostWithoutARunLoopListsTheEditorButCannotOpenIt)
+{
+    // As a plug-in scanner does: it asks whether the editor embeds, never opens it.
+    ClapTestHost host (SOLVARK_CLAP_PATH);
+    ASSERT_NE (host.createPlugin (solvarkId, false), nullptr);
+    const auto* gui = host.ext<abi::PluginGui> (abi::ext::gui);
+    ASSERT_NE (gui, nullptr);
+    EXPECT_TRUE (gui->isApiSupported (host.plugin(), "x11", false));
+    EXPECT_FALSE (gui->isApiSupported (host.plugin(), "x11", true));
+    EXPECT_FALSE (gui->create (host.plugin(), "x11", false));
+    host.destroyPlugin();
 }
 } // namespace
 

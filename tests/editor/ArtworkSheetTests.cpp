@@ -1,5 +1,5 @@
 #include "PanelCompositor.h"
-#include "editor/PanelLayout.h"
+#include "editor/PanelLayoutFile.h"
 #include "editor/UiResources.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "PanelCompositor.h"
 
 #include "editor/PanelImages.h"
-#include "editor/PanelLayout.h"
+#include "editor/PanelLayoutFile.h"
 
 namespace solvark::testing
 {

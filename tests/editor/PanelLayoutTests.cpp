@@ -1,5 +1,5 @@
 #include "editor/PanelImages.h"
-#include "editor/PanelLayout.h"
+#include "editor/PanelLayoutFile.h"
 #include "editor/UiResources.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +188,13 @@ TEST (PanelLayout, MalformedArraysReadAsZeros)
     }
 
     EXPECT_EQ (layoutRect ({}), juce::Rectangle<float>());
+
+    // The artwork generator refuses what the panel would read as zeros.
+    const std::pair<const char*, bool> complete[] = {{"[1, 2.5, 3, 4]", true},   {"[1, 2, 3, 4, 5]", true},
+                                                     {"[1, 2, 3]", false},       {"[1, \"2\", 3, 4]", false},
+                                                     {"[1, null, 3, 4]", false}, {"{}", false}};
+    for (const auto& [json, expected] : complete)
+        EXPECT_EQ (hasNumbers (juce::JSON::parse (json), 4), expected) << json;
     EXPECT_EQ (knobBounds (panelLayout()["parts"], "bg"), juce::Rectangle<float>());
     EXPECT_EQ (knobBounds ({}, "amount"), juce::Rectangle<float>());
 }

@@ -1,5 +1,5 @@
 #include "BinaryData.h"
-#include "editor/PanelLayout.h"
+#include "editor/PanelLayoutFile.h"
 #include "editor/UiResources.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include "plugin/PresetFile.h"
 #include "plugin/PresetLists.h"
 #include "plugin/UserPresetLibrary.h"
+#include "support/FuzzCorpus.h"
 
 #include <thread>
 
@@ -242,6 +243,25 @@ TEST_F (PlatformTest, SteppingWrapsFromTheLastUserPresetToTheFirstFactoryPreset)
     platform.step (-1);
     EXPECT_EQ (platform.currentName(), "Beta");
     EXPECT_EQ (platform.currentKind(), PresetKind::user);
+}
+
+TEST_F (PlatformTest, SteppingToOrLoadingADamagedFileChangesNothing)
+{
+    for (const auto* name : {"preset-tags-negative-size.solvark", "preset-tags-invalid-utf8-abort.solvark",
+                             "preset-hang.solvark", "preset-text-after-instruction-hang.solvark"})
+    {
+        ASSERT_TRUE (solvark::presetsFolder().createDirectory());
+        const auto file = solvark::presetFileFor ("Zulu");
+        ASSERT_TRUE (corpusFile ("preset", name).copyFileTo (file));
+        platform.step (-1); // from Default back to the last entry, the damaged user preset
+        EXPECT_EQ (platform.currentName(), "Default") << name;
+        EXPECT_EQ (platform.currentKind(), PresetKind::factory) << name;
+        EXPECT_FALSE (platform.loadPresetFile (file)) << name;
+        EXPECT_FALSE (platform.loadUserPreset ("Zulu")) << name;
+        EXPECT_EQ (platform.currentName(), "Default") << name;
+        EXPECT_FALSE (platform.canUndo()) << name;
+        file.deleteFile();
+    }
 }
 
 TEST_F (PlatformTest, SteppingFromAFilePresetStartsAtTheEnds)

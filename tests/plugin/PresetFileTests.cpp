@@ -1,6 +1,7 @@
 #include "ParameterTestProcessor.h"
 #include "plugin/PresetFile.h"
 #include "plugin/PresetParameters.h"
+#include "support/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,67 @@ TEST (PresetFile, LenientReading)
     const auto named = read ("<SOLVARKPRESET presetName=\"\"/>");
     ASSERT_TRUE (named.has_value());
     EXPECT_EQ (named->name, "") << "an empty stored name stays empty";
+}
+
+TEST (PresetFile, AStoredFileStillReadsTheSame)
+{
+    // As the framework writes it: CR LF, wrapped attributes, non-ASCII as references.
+    const auto record = solvark::readPresetFile (
+        fileWith ("stored.solvark",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SOLVARKPRESET mode=\"2.0\" amount=\"6.5\" "
+                  "snap=\"0.6000000238418579\" mix=\"80.0\"\r\n               output=\"-1.5\" hot=\"1.0\" "
+                  "scHpf=\"2.0\" presetName=\"Caf&#233; &amp; &quot;Bus&quot; &#128512;\"\r\n               "
+                  "presetCategory=\"Drums\" presetTags=\"punch, &#252;ber\" presetDescription=\"Line 1&#13;&#10;Line 2 "
+                  "&lt;3&gt;\"/>\r\n"));
+    ASSERT_TRUE (record.has_value());
+    EXPECT_EQ (record->name, juce::String::fromUTF8 ("Caf\xc3\xa9 & \"Bus\" \xf0\x9f\x98\x80"));
+    EXPECT_EQ (record->meta.category, "Drums");
+    const juce::String tags[] = {"punch", juce::String::fromUTF8 ("\xc3\xbc"
+                                                                  "ber")};
+    EXPECT_EQ (record->meta.tags, juce::StringArray (tags, 2));
+    EXPECT_EQ (record->meta.description, "Line 1\r\nLine 2 <3>");
+    const std::pair<const char*, double> values[] = {{"mode", 2.0}, {"amount", 6.5},  {"snap", 0.6000000238418579},
+                                                     {"mix", 80.0}, {"output", -1.5}, {"hot", 1.0},
+                                                     {"scHpf", 2.0}};
+    ASSERT_EQ (record->values.size(), 7);
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ (record->values.getName (i).toString(), values[i].first);
+        EXPECT_EQ ((double) record->values.getValueAt (i), values[i].second) << values[i].first;
+    }
+}
+
+TEST (PresetFile, DamagedFilesReadAsFailures)
+{
+    const auto copyOf = [] (const char* name)
+    {
+        const auto file = scratchFolder().getChildFile (name);
+        solvark::testing::corpusFile ("preset", name).copyFileTo (file);
+        return file;
+    };
+    for (const auto* name : {"preset-tags-negative-size.solvark", "preset-tags-invalid-utf8-abort.solvark",
+                             "preset-hang.solvark", "preset-text-after-instruction-hang.solvark"})
+        EXPECT_FALSE (solvark::readPresetFile (copyOf (name)).has_value()) << name;
+
+    const std::pair<const char*, std::string> crafted[] = {
+        {"utf16 unpaired", std::string ("\xff\xfe<\0a\0 \0n\0=\0'\0=\xd8'\0/\0>\0", 22)},
+        {"document type", "<!DOCTYPE SOLVARKPRESET [<!ENTITY e SYSTEM \"/etc/passwd\">]><SOLVARKPRESET a=\"&e;\"/>"},
+        {"cut-off reference", "<SOLVARKPRESET presetTags=\"&#x"},
+        {"no character", "<SOLVARKPRESET presetTags=\"&#x110000;\"/>"},
+        {"deep", "<SOLVARKPRESET>" + juce::String::repeatedString ("<a>", 100000).toStdString()},
+        {"too large", "<SOLVARKPRESET presetDescription=\"" + std::string (1 << 20, 'x') + "\"/>"},
+    };
+    for (const auto& [what, bytes] : crafted)
+    {
+        const auto file = scratchFolder().getChildFile ("crafted.solvark");
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        EXPECT_FALSE (solvark::readPresetFile (file).has_value()) << what;
+    }
+
+    // A number too large to read is still read as what it means: no value for the parameter.
+    const auto huge = solvark::readPresetFile (copyOf ("preset-double-overflow.solvark"));
+    ASSERT_TRUE (huge.has_value());
+    EXPECT_TRUE (std::isinf ((double) huge->values["amount"]));
 }
 
 TEST (PresetFile, SanitisePresetName)

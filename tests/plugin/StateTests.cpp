@@ -1,4 +1,5 @@
 #include "PluginTestHelpers.h"
+#include "support/FuzzCorpus.h"
 
 #include <thread>
 
@@ -31,6 +32,18 @@ juce::MemoryBlock editedState (const std::function<void (juce::XmlElement&)>& ed
     auto xml = stateXml (source);
     edit (*xml);
     return stateFromXml (*xml);
+}
+
+/** The binary form around an XML text, as the framework writes it. */
+juce::MemoryBlock stateFromText (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (text.getNumBytesAsUTF8()));
+    out << text;
+    out.writeByte (0);
+    return block;
 }
 
 juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
@@ -344,5 +357,58 @@ TEST (State, RejectsBrokenStatesWithoutChangingAnything)
         loadState (p, broken[i]);
         for (auto* param : p.getParameters())
             ASSERT_TRUE (std::isfinite (param->getValue()));
+    }
+}
+
+TEST (State, AStoredStateStillLoadsIdentically)
+{
+    const auto stored = stateFromText (
+        R"(<?xml version="1.0" encoding="UTF-8"?> <SOLVARK stateVersion="1" presetName="Caf&#233; &amp; )"
+        R"(&quot;Bus&quot; &lt;2&gt; &#128512;" presetBank="user" uiSize="1.5"><PARAM id="mode" value="5.0"/>)"
+        R"(<PARAM id="amount" value="7.25"/><PARAM id="snap" value="0.800000011920929"/><PARAM id="mix" )"
+        R"(value="62.5"/><PARAM id="output" value="-3.5"/><PARAM id="hot" value="1.0"/><PARAM id="delta" )"
+        R"(value="1.0"/><PARAM id="bypass" value="1.0"/><PARAM id="scHpf" value="3.0"/><PARAM id="scExt" )"
+        R"(value="1.0"/><PARAM id="os" value="2.0"/><PARAM id="osOffline" value="0.0"/><MIDI><CC cc="7" )"
+        R"(param="amount"/><CC cc="11" param="mix"/></MIDI></SOLVARK>)");
+
+    SolvarkProcessor p;
+    loadState (p, stored);
+    EXPECT_EQ (p.platform.currentName(), juce::String::fromUTF8 ("Caf\xc3\xa9 & \"Bus\" <2> \xf0\x9f\x98\x80"));
+    EXPECT_EQ (p.platform.currentKind(), PresetKind::user);
+    for (const auto& [id, value] : nonDefaults)
+        EXPECT_FLOAT_EQ (parameterValue (p, id), value) << id;
+    EXPECT_EQ (p.platform.midiLearn.ccFor ("mix"), 11);
+    EXPECT_EQ (stateOf (p), stored);
+}
+
+TEST (State, DamagedStatesLoadAsFailuresAndChangeNothing)
+{
+    SolvarkProcessor p;
+    setNonDefaults (p);
+    const auto before = stateOf (p);
+
+    const auto withValue = [] (const char* id, const char* value)
+    { return editedState ([=] (juce::XmlElement& root) { paramElement (root, id)->setAttribute ("value", value); }); };
+    const auto withMidiCc = [] (const char* cc)
+    {
+        return editedState ([=] (juce::XmlElement& root)
+                            { root.getChildByName ("MIDI")->createNewChildElement ("CC")->setAttribute ("cc", cc); });
+    };
+
+    std::vector<std::pair<juce::String, juce::MemoryBlock>> damaged;
+    for (const auto* name : {"state-invalid-utf8.bin", "state-segv-release.bin", "state-hang.bin",
+                             "state-text-after-instruction-hang.bin"})
+        damaged.emplace_back (name, corpusBytes ("state", name));
+    damaged.emplace_back ("exponent overflow", withValue ("amount", "1e9999999999"));
+    damaged.emplace_back ("smallest int", withMidiCc ("-2147483648"));
+    damaged.emplace_back ("document type", stateFromText ("<!DOCTYPE SOLVARK [<!ENTITY e \"x\">]><SOLVARK/>"));
+    damaged.emplace_back ("cut-off reference", stateFromText ("<SOLVARK presetName=\"&#x"));
+    damaged.emplace_back ("deep nesting", stateFromText ("<SOLVARK>" + juce::String::repeatedString ("<a>", 100000)));
+
+    for (const auto& [name, block] : damaged)
+    {
+        EXPECT_FALSE (solvark::Platform::isState (block.getData(), static_cast<int> (block.getSize()))) << name;
+        loadState (p, block);
+        EXPECT_EQ (stateOf (p), before) << name;
     }
 }

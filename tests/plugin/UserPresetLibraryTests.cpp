@@ -2,6 +2,7 @@
 #include "plugin/PresetLists.h"
 #include "plugin/UserPresetLibrary.h"
 #include "services/Settings.h"
+#include "support/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -125,12 +126,45 @@ TEST_F (UserPresets, RenameKeepsValuesAndMovesKeys)
     EXPECT_EQ (listedNames(), StringArray ({"New"}));
 }
 
+TEST_F (UserPresets, DamagedFilesAreNeitherRenamedNorRewritten)
+{
+    ASSERT_TRUE (solvark::presetsFolder().createDirectory());
+    for (const auto* name : {"preset-tags-negative-size.solvark", "preset-tags-invalid-utf8-abort.solvark",
+                             "preset-hang.solvark", "preset-text-after-instruction-hang.solvark"})
+    {
+        const auto file = solvark::presetFileFor ("Damaged");
+        const auto before = solvark::testing::corpusBytes ("preset", name);
+        ASSERT_TRUE (file.replaceWithData (before.getData(), before.getSize()));
+
+        EXPECT_EQ (solvark::renameUserPresetFile ("Damaged", "Renamed"), "") << name;
+        EXPECT_FALSE (solvark::updatePresetMeta ("Damaged", {})) << name;
+        juce::MemoryBlock after;
+        EXPECT_TRUE (file.loadFileAsData (after)) << name;
+        EXPECT_EQ (after, before) << name;
+        EXPECT_EQ (listedNames(), StringArray ({"Damaged"})) << name;
+    }
+}
+
 TEST_F (UserPresets, RenameInLetterCaseOnly)
 {
     save ("warm");
     EXPECT_EQ (solvark::renameUserPresetFile ("warm", "Warm"), "Warm");
     EXPECT_EQ (listedNames(), StringArray ({"Warm"}));
     EXPECT_EQ (solvark::readPresetFile (solvark::presetFileFor ("Warm"))->name, "Warm");
+}
+
+TEST_F (UserPresets, RenameThatCannotMoveTheFileLeavesItAsItWas)
+{
+    save ("Old", 6.0);
+    solvark::writeSettingsList ("favourites", {"U:Old"});
+    const auto before = solvark::presetFileFor ("Old").loadFileAsString();
+
+    // 120 three-byte characters are a legal name but too long for the file system.
+    const auto tooLong = juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac"), 120);
+    EXPECT_EQ (solvark::renameUserPresetFile ("Old", tooLong), "");
+    EXPECT_EQ (solvark::presetFileFor ("Old").loadFileAsString(), before);
+    EXPECT_EQ (listedNames(), StringArray ({"Old"}));
+    EXPECT_EQ (solvark::readSettingsList ("favourites"), StringArray ({"U:Old"}));
 }
 
 TEST_F (UserPresets, RenameNeverReplacesAnotherPreset)

@@ -78,6 +78,23 @@ TEST (HttpFetch, AnswersTable)
     local.deleteFile();
 }
 
+TEST (HttpFetch, ReadsAtMostTheLimitAndOnlyUtf8)
+{
+    TestServer server;
+    const std::string full (maxResponseBytes, 'a');
+    server.route ("/full", TestServer::ok (full));
+    server.route ("/over", TestServer::ok (full + "a"));
+    server.route ("/huge", TestServer::ok (std::string (maxResponseBytes * 64, 'a')));
+    server.route ("/latin1", TestServer::ok ("caf\xe9"));
+    server.route ("/utf8", TestServer::ok ("caf\xc3\xa9"));
+
+    EXPECT_EQ (httpFetch (juce::URL (server.url ("/full")), {}, 5000), juce::String (full));
+    EXPECT_EQ (httpFetch (juce::URL (server.url ("/over")), {}, 5000), "");
+    EXPECT_EQ (httpFetch (juce::URL (server.url ("/huge")), {}, 5000), "");
+    EXPECT_EQ (httpFetch (juce::URL (server.url ("/latin1")), {}, 5000), "");
+    EXPECT_EQ (httpFetch (juce::URL (server.url ("/utf8")), {}, 5000), juce::String::fromUTF8 ("caf\xc3\xa9"));
+}
+
 TEST (HttpFetch, SendsUserAgentAndJsonBodyOnlyWithABody)
 {
     TestServer server;

@@ -1,6 +1,7 @@
 #include "TestKeys.h"
 #include "services/Manifest.h"
 #include "services/VerificationKey.h"
+#include "support/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,39 @@ TEST (Manifest, FailuresGiveVoid)
     };
     for (const auto& [text, k] : cases)
         EXPECT_TRUE (parseSigned (text, k).isVoid()) << text;
+}
+
+TEST (Manifest, DamagedManifestsAreRefused)
+{
+    const auto key = makeVerificationKey();
+    for (const auto* name :
+         {"manifest-int-overflow.json", "manifest-long-integer.json", "manifest-long-signature.json"})
+    {
+        const auto text = solvark::testing::corpusFile ("manifest", name).loadFileAsString();
+        ASSERT_TRUE (text.isNotEmpty()) << name;
+        EXPECT_TRUE (parseSigned (text, key).isVoid()) << name;
+    }
+
+    // A manifest larger than any real one is not parsed, signed or not.
+    auto large = juce::JSON::parse (manifestJson);
+    large.getDynamicObject()->setProperty ("notes", juce::String::repeatedString ("x", (int) maxManifestBytes));
+    signManifest (large, TestKeys::get().privateKey);
+    EXPECT_TRUE (verifySignature (large, TestKeys::get().publicKey));
+    EXPECT_TRUE (parseSigned (juce::JSON::toString (large), TestKeys::get().publicKey).isVoid());
+}
+
+TEST (Manifest, SignatureLongerThanTheModulusIsRefused)
+{
+    const auto& key = TestKeys::get().publicKey;
+    const auto text = TestKeys::signedText (manifestJson);
+    const auto sig = juce::JSON::parse (text)["sig"].toString();
+    const auto modulusDigits = key.toString().fromFirstOccurrenceOf (",", false, false).length();
+
+    // The same number with leading zeros: as many digits as the modulus still pass, one more does not.
+    const auto padded = [&] (int digits)
+    { return text.replace (sig, juce::String::repeatedString ("0", digits - sig.length()) + sig); };
+    EXPECT_TRUE (parseSigned (padded (modulusDigits), key).isObject());
+    EXPECT_TRUE (parseSigned (padded (modulusDigits + 1), key).isVoid());
 }
 
 TEST (Manifest, DigestForms)

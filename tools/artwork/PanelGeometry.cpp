@@ -1,33 +1,25 @@
 #include "PanelGeometry.h"
 
-#include <cmath>
+#include "editor/PanelLayout.h"
+
 #include <stdexcept>
 
 namespace artwork
 {
 namespace
 {
-    /** A short or missing array is a broken layout file: stop the build rather than read past it. */
-    float num (const juce::var& array, int index)
+    /** A short or missing array is a broken layout file: stop the build rather than draw from zeros. */
+    const juce::var& require (const juce::var& array, int count)
     {
-        const auto* elements = array.getArray();
-
-        if (elements == nullptr || !juce::isPositiveAndBelow (index, elements->size()))
+        if (!solvark::ui::hasNumbers (array, count))
             throw std::runtime_error ("layout array too short or missing");
 
-        return (float) (double) elements->getReference (index);
+        return array;
     }
 
     juce::Rectangle<int> cornerRect (const juce::var& array)
     {
-        const auto x0 = (int) num (array, 0);
-        const auto y0 = (int) num (array, 1);
-        return {x0, y0, (int) num (array, 2) - x0, (int) num (array, 3) - y0};
-    }
-
-    juce::Rectangle<float> rect (const juce::var& array)
-    {
-        return {num (array, 0), num (array, 1), num (array, 2), num (array, 3)};
+        return solvark::ui::layoutCornerRect (require (array, 4)).toNearestInt();
     }
 } // namespace
 
@@ -40,32 +32,28 @@ const Part& PanelGeometry::part (const juce::String& name) const
     throw std::runtime_error (("no part " + name).toStdString());
 }
 
-float PanelGeometry::needleAngle (float levelDb) const
-{
-    const auto lin = std::pow (10.0f, levelDb / 20.0f);
-    const auto t = juce::jlimit (0.0f, 1.0f, (lin - 0.1f) / (std::pow (10.0f, 0.15f) - 0.1f));
-    return (angle0 + t * angleSpan) * 0.017453292f;
-}
+float PanelGeometry::needleAngle (float levelDb) const { return solvark::ui::vuAngle (vu, levelDb); }
 
 PanelGeometry PanelGeometry::fromJson (const juce::var& layout)
 {
+    using namespace solvark::ui;
+
     if (!layout.isObject())
         throw std::runtime_error ("layout is not a JSON object");
 
     PanelGeometry g;
-    g.width = (int) num (layout["size"], 0);
-    g.height = (int) num (layout["size"], 1);
+    const auto size = layoutPoint (require (layout["size"], 2)).toInt();
+    g.width = size.x;
+    g.height = size.y;
     g.needleBox = cornerRect (layout["needle"]["box"]);
-    const auto& vu = layout["vu"];
-    g.pivot = {num (vu["pivot"], 0), num (vu["pivot"], 1)};
-    g.angle0 = (float) (double) vu["angle0"];
-    g.angleSpan = (float) (double) vu["angleSpan"];
-    g.face = rect (vu["face"]);
-    g.plate = rect (layout["plate"]);
+    g.vu = layout["vu"];
+    g.pivot = layoutPoint (require (g.vu["pivot"], 2));
+    g.face = layoutRect (require (g.vu["face"], 4));
+    g.plate = layoutRect (require (layout["plate"], 4));
 
     if (const auto* keys = layout["keys"].getArray())
         for (const auto& k : *keys)
-            g.keys.push_back (rect (k));
+            g.keys.push_back (layoutRect (require (k, 4)));
 
     if (const auto* parts = layout["parts"].getDynamicObject())
     {
@@ -81,7 +69,7 @@ PanelGeometry PanelGeometry::fromJson (const juce::var& layout)
 
             if (p.kind == "knob")
             {
-                p.centre = {num (v["centre"], 0), num (v["centre"], 1)};
+                p.centre = layoutPoint (require (v["centre"], 2));
                 p.radius = (float) (double) v["radius"];
                 p.shadowBox = cornerRect (v["shadowBox"]);
             }

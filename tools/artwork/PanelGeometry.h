@@ -21,16 +21,15 @@ struct Part
     juce::Rectangle<int> frameArea() const { return box.expanded (bleed); }
 };
 
-/** The panel geometry read from ui_layout.json, so artwork and panel never disagree. */
+/** The panel geometry read from ui_layout.json through the panel's own readers, so artwork and panel never disagree. */
 struct PanelGeometry
 {
     int width = 960;
     int height = 300;
     std::vector<Part> parts;
     juce::Rectangle<int> needleBox;
+    juce::var vu; // the meter's members, for the shared needle-angle formula
     juce::Point<float> pivot;
-    float angle0 = 0.0f;
-    float angleSpan = 0.0f;
     juce::Rectangle<float> face;
     juce::Rectangle<float> plate;
     std::vector<juce::Rectangle<float>> keys;

@@ -1,0 +1,3 @@
+#include "editor/SolvarkEditor.h"
+
+juce::AudioProcessorEditor* SolvarkProcessor::createEditor() { return new SolvarkEditor (*this); }

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "editor/SolvarkPanel.h"
+#include "kit/MenuLook.h"
+#include "kit/TavuLookAndFeel.h"
+#include "plugin/SolvarkProcessor.h"
+
+#include <functional>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
+
+/** The plug-in's editor window: the top bar over the front panel, drawn as one 960 x 340 picture
+    that scales between 0.75 and 2.0. It follows the Platform, the undo history and the MIDI-learn
+    map through change messages and hosts one glass overlay at a time.
+
+    Message thread only. The host wrapper deletes it; destruction stops the timer and removes the
+    listeners before anything else goes, and gives the process default look back only if it is
+    still this editor's. */
+class SolvarkEditor : public juce::AudioProcessorEditor, public juce::ChangeListener, public juce::Timer
+{
+public:
+    explicit SolvarkEditor (SolvarkProcessor& processor);
+    ~SolvarkEditor() override;
+
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    void timerCallback() override;
+
+    void refreshTopBar();
+    void pushMidiMappings();
+    void layoutContent();
+    /** Scales the whole window; fitting to the screen only ever shrinks a scale above 1.0. Never stores it. */
+    void setUiScale (float scale, bool fitToScreen);
+    void setTooltipsShown (bool shown);
+    void closeOverlay();
+
+    float getUiScale() const { return uiScale; }
+    solvark::ui::SolvarkPanel& getPanel() { return panel; }
+    juce::Component& getView() { return view; }
+    juce::LookAndFeel& getMenuLook() { return menuLook; }
+    juce::TooltipWindow* getTooltipWindow() const { return tooltipWindow.get(); }
+
+private:
+    /** The editor's content: everything but the resize corner and the tooltip window. */
+    class View : public juce::Component
+    {
+    public:
+        View() { setOpaque (true); }
+        void paint (juce::Graphics& g) override;
+    };
+
+    /** The soft shadow the top bar throws over the panel. */
+    class BarShadow : public juce::Component
+    {
+    public:
+        BarShadow() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics& g) override;
+    };
+
+    /** Runs fn later, if the editor still exists: overlays close this way from their own callbacks. */
+    void closeLater (std::function<void (SolvarkEditor&)> fn);
+    juce::Rectangle<int> screenUserArea() const;
+
+    SolvarkProcessor& processor;
+    tavu::MenuLook menuLook;
+    tavu::TooltipLook tooltipLook;
+    View view;
+    BarShadow barShadow;
+    solvark::ui::SolvarkPanel panel;
+    juce::Viewport viewport;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    float uiScale = 1.0f;
+    bool applyingScale = false;
+    bool refitPosted = false;
+    int tickCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkEditor)
+};

@@ -1,0 +1,159 @@
+#include "editor/SolvarkPanel.h"
+
+#include "editor/PanelLayoutFile.h"
+#include "kit/Fonts.h"
+
+namespace solvark::ui
+{
+namespace
+{
+    using Kind = SolvarkPanel::Control::Kind;
+
+    struct ControlSpec
+    {
+        const char* paramId;
+        Kind kind;
+        juce::String name;
+        int index;
+        juce::Rectangle<float> bounds;
+    };
+
+    std::vector<ControlSpec> controlTable()
+    {
+        const auto& layout = panelLayout();
+        const auto& parts = layout["parts"];
+        std::vector<ControlSpec> table;
+
+        for (const auto* knob : {"amount", "snap", "output", "mix"})
+            table.push_back ({knob, Kind::knob, knob, -1, knobBounds (parts, knob)});
+
+        for (int i = 0; i < 8; ++i)
+            table.push_back ({"mode", Kind::key, "mode" + juce::String (i), i, layoutRect (layout["keys"][i])});
+
+        table.push_back ({"delta", Kind::key, "delta", -1, layoutRect (layout["keys"][8])});
+        table.push_back ({"hot", Kind::toggle, "hot", -1, layoutCornerRect (parts["hot"]["box"]).reduced (2.0f)});
+        table.push_back ({"bypass", Kind::toggle, "power", -1, {852.0f, 180.0f, 36.0f, 60.0f}});
+        table.push_back ({"bypass", Kind::toggle, "lamp", -1, layoutCornerRect (parts["lamp"]["box"])});
+        return table;
+    }
+} // namespace
+
+SolvarkPanel::SolvarkPanel (SolvarkProcessor& p, TooltipFunction tooltipFor)
+    : imageCache (std::make_unique<ImageCache>()), processor (p)
+{
+    setOpaque (true);
+    setSize (960, 300);
+
+    for (const auto& spec : controlTable())
+    {
+        auto* parameter = processor.parameters.getParameter (spec.paramId);
+        jassert (parameter != nullptr);
+
+        if (parameter == nullptr)
+            continue;
+
+        auto control = std::make_unique<Control> (*this, *parameter, spec.kind, spec.name, spec.index);
+        control->setTooltip (tooltipFor != nullptr ? tooltipFor (spec.paramId) : juce::String());
+        control->setBounds (spec.bounds.getSmallestIntegerContainer());
+        addAndMakeVisible (*control);
+        controls.push_back (std::move (control));
+    }
+
+    needle.light = isActive() ? 1.0f : 0.0f;
+    startTimer (16);
+}
+
+SolvarkPanel::~SolvarkPanel()
+{
+    stopTimer();
+
+    if (valueEditor != nullptr)
+        valueEditor->onFocusLost = nullptr;
+}
+
+float SolvarkPanel::rawValue (const char* paramId) const
+{
+    const auto* value = processor.parameters.getRawParameterValue (paramId);
+    return value != nullptr ? value->load() : 0.0f;
+}
+
+bool SolvarkPanel::isActive() const { return rawValue ("bypass") < 0.5f; }
+
+void SolvarkPanel::timerCallback() { tick (juce::Time::getMillisecondCounterHiRes() * 0.001); }
+
+void SolvarkPanel::tick (double nowSeconds)
+{
+    const auto dt = tickInterval (nowSeconds, lastTickSeconds);
+    lastTickSeconds = nowSeconds;
+    needle.advance (dt, isActive(), processor.gainReductionDb.load(), processor.inputLevelDb.load(),
+                    random.nextFloat());
+    ++frameCount;
+    repaint();
+}
+
+void SolvarkPanel::setMidiMappings (juce::String targetId, std::vector<solvark::MidiMapping> newMappings)
+{
+    learnTargetId = std::move (targetId);
+    mappings = std::move (newMappings);
+    repaint();
+}
+
+void SolvarkPanel::showValueEditor (const juce::String& paramId)
+{
+    const auto found = std::find_if (controls.begin(), controls.end(),
+                                     [&] (const auto& c) { return c->getParameter().getParameterID() == paramId; });
+    auto* parameter = processor.parameters.getParameter (paramId);
+
+    if (found == controls.end() || parameter == nullptr)
+        return;
+
+    const auto& control = **found;
+    valueEditor = std::make_unique<juce::TextEditor>();
+    auto& field = *valueEditor;
+    field.setFont (tavu::font (1, 14.0f, 0.04f));
+    field.setJustification (juce::Justification::centred);
+    field.setText (parameter->getCurrentValueAsText(), false);
+    field.selectAll();
+    field.setBounds (control.getX() + control.getWidth() / 2 - 40, control.getY() + control.getHeight() / 2 - 11, 80,
+                     22);
+    field.onReturnKey = [this, parameter] { commitValueEditor (*parameter); };
+    field.onEscapeKey = [this] { closeValueEditor(); };
+    field.onFocusLost = [this] { closeValueEditor(); };
+    addAndMakeVisible (field);
+    field.grabKeyboardFocus();
+}
+
+void SolvarkPanel::commitValueEditor (juce::RangedAudioParameter& parameter)
+{
+    if (valueEditor != nullptr)
+        setValueFromText (parameter.getParameterID(), valueEditor->getText());
+
+    closeValueEditor();
+}
+
+bool SolvarkPanel::setValueFromText (const juce::String& paramId, const juce::String& text)
+{
+    auto* parameter = processor.parameters.getParameter (paramId);
+
+    if (parameter == nullptr || text.trim().isEmpty())
+        return false;
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter->getValueForText (text)));
+    parameter->endChangeGesture();
+    repaint();
+    return true;
+}
+
+void SolvarkPanel::closeValueEditor()
+{
+    // Never inside the field's own callback: the field goes later, and only the one asked to close,
+    // so a field opened in the meantime stays.
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<SolvarkPanel> (this), field = valueEditor.get()]
+        {
+            if (safe != nullptr && safe->valueEditor.get() == field)
+                safe->valueEditor.reset();
+        });
+}
+} // namespace solvark::ui

@@ -1,0 +1,108 @@
+#include "kit/Alerts.h"
+
+#include "kit/Links.h"
+#include "services/EditorLink.h"
+
+namespace tavu
+{
+namespace
+{
+    /** Runs its function for the given result, unless the dialog's owner went away while it was open. */
+    class ResultCallback : public juce::ModalComponentManager::Callback
+    {
+    public:
+        ResultCallback (juce::Component* owner, int resultToRunOn, std::function<void()> functionToRun)
+            : ownerGiven (owner != nullptr), ownerPointer (owner), runOn (resultToRunOn),
+              function (std::move (functionToRun))
+        {
+        }
+
+        void modalStateFinished (int result) override
+        {
+            if (result == runOn && function && (!ownerGiven || ownerPointer != nullptr))
+                function();
+        }
+
+    private:
+        const bool ownerGiven;
+        juce::Component::SafePointer<juce::Component> ownerPointer;
+        const int runOn;
+        std::function<void()> function;
+    };
+
+    /** Keys press only the buttons they are registered for: a lone "LATER" is not pressed by Return. */
+    class KitAlertWindow : public juce::AlertWindow
+    {
+    public:
+        using juce::AlertWindow::AlertWindow;
+
+        bool keyPressed (const juce::KeyPress& key) override
+        {
+            for (int i = 0; i < getNumButtons(); ++i)
+                if (auto* button = getButton (i); button->isRegisteredForShortcut (key))
+                {
+                    button->triggerClick();
+                    return true;
+                }
+
+            if (key.isKeyCode (juce::KeyPress::escapeKey))
+            {
+                exitModalState (0);
+                return true;
+            }
+
+            return key.isKeyCode (juce::KeyPress::returnKey);
+        }
+    };
+
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+    const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
+} // namespace
+
+juce::AlertWindow* createAlert (juce::Component* associated, juce::LookAndFeel* look, const juce::String& title,
+                                const juce::String& message)
+{
+    auto* window = new KitAlertWindow (title, message, juce::MessageBoxIconType::NoIcon, associated);
+
+    if (look != nullptr && &window->getLookAndFeel() != look)
+        window->setLookAndFeel (look);
+
+    return window;
+}
+
+void showMessage (juce::Component* associated, juce::LookAndFeel* look, const juce::String& title,
+                  const juce::String& message, std::function<void()> onDismissed)
+{
+    auto* window = createAlert (associated, look, title, message);
+    window->addButton ("OK", 0, returnKey, escapeKey);
+    window->enterModalState (true, onDismissed ? new ResultCallback (associated, 0, std::move (onDismissed)) : nullptr,
+                             true);
+}
+
+void confirm (juce::Component* associated, juce::LookAndFeel* look, const juce::String& title,
+              const juce::String& message, const juce::String& okText, const juce::String& cancelText,
+              std::function<void()> onOk)
+{
+    auto* window = createAlert (associated, look, title, message);
+    window->addButton (okText, 1, returnKey);
+    window->addButton (cancelText, 0, escapeKey);
+    window->enterModalState (true, new ResultCallback (associated, 1, std::move (onOk)), true);
+}
+
+void showUpdateAvailable (juce::Component* associated, juce::LookAndFeel* look, const online::UpdateInfo& info)
+{
+    auto* window = createAlert (associated, look, online::updateTitle(), online::updateText (info));
+    const auto usable = online::isUsableLink (info);
+
+    if (usable)
+        window->addButton ("DOWNLOAD", 1, returnKey);
+
+    window->addButton ("LATER", 0, escapeKey);
+
+    std::function<void()> open;
+    if (usable)
+        open = [link = info.download] { openLink (link); };
+
+    window->enterModalState (true, new ResultCallback (associated, 1, std::move (open)), true);
+}
+} // namespace tavu

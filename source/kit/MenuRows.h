@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tavu
+{
+/** A menu row with a text, a right-hand text, an action and its enabled and ticked states. */
+juce::PopupMenu::Item menuItem (const juce::String& text, const juce::String& shortcutText,
+                                std::function<void()> action, bool enabled = true, bool ticked = false);
+
+/** A row that opens a copy of subMenu. */
+juce::PopupMenu::Item subMenuItem (const juce::String& text, const juce::PopupMenu& subMenu,
+                                   const juce::String& shortcutText = {});
+
+/** The same row, drawn by a TipRow that carries a tooltip. */
+juce::PopupMenu::Item withTip (juce::PopupMenu::Item item, const juce::String& tip);
+
+/** A menu row that paints exactly like a plain row of its item and holds a tooltip.
+    Triggered automatically, so a click runs the menu item like any other row. */
+class TipRow : public juce::PopupMenu::CustomComponent, public juce::SettableTooltipClient
+{
+public:
+    explicit TipRow (juce::PopupMenu::Item itemToShow);
+
+    void getIdealSize (int& idealWidth, int& idealHeight) override;
+    void paint (juce::Graphics& g) override;
+
+    /** A copy of the row's item without its custom component, so the row does not refer to itself. */
+    juce::PopupMenu::Item item;
+};
+} // namespace tavu

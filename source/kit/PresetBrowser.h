@@ -1,0 +1,141 @@
+#pragma once
+
+#include "kit/Glass.h"
+#include "kit/PresetBrowserModel.h"
+
+#include <optional>
+
+namespace tavu
+{
+/**
+    The preset browser: categories on the left, a filtered list of presets on
+    the right, a search field and source keys above, the selection's details
+    and the LOAD, SAVE AS... and DELETE keys below. Shown inside a glass overlay
+    at a fixed pixel size; every coordinate follows the component's own size.
+
+    Nothing is cached: every paint, key and mouse event filters the items again,
+    which keeps the list exact after any callback without invalidation rules
+    (a few hundred presets filter in well under a millisecond).
+
+    Message thread only. The browser calls its callbacks synchronously; it may
+    be deleted by its owner only later, never inside one of them.
+*/
+class PresetBrowser : public juce::Component,
+                      public juce::TooltipClient,
+                      public juce::TextEditor::Listener,
+                      public PresetBrowserModel
+{
+public:
+    explicit PresetBrowser (Callbacks callbacks);
+    ~PresetBrowser() override;
+
+    /** Reads the items, favourites and categories again. */
+    void refresh();
+
+    void setShowFactory (bool show);
+    void setShowUser (bool show);
+    bool isShowingFactory() const { return showFactory; }
+    bool isShowingUser() const { return showUser; }
+
+    /** Names that are not in the category list are ignored. */
+    void setCategory (const juce::String& name);
+    const juce::String& getCategory() const { return currentCategory; }
+    const juce::StringArray& getCategories() const { return categories; }
+
+    void setSelectedKey (const juce::String& key);
+    const juce::String& getSelectedKey() const { return selectedKey; }
+    void selectItem (const Item& item);
+
+    const juce::StringArray& getFavourites() const { return favourites; }
+    const std::vector<Item>& getItems() const { return items; }
+
+    /** Items of a category for an empty search, ignoring the source keys. */
+    int categoryCount (const juce::String& name) const;
+
+    /** The displayed list: category, search and source keys applied. */
+    std::vector<Item> visibleItems() const;
+    std::optional<Item> selectedItem() const;
+
+    void loadSelected();
+    void toggleFavourite (const Item& item);
+
+    /** The right-click menu of a row. */
+    juce::PopupMenu rowMenu (const Item& item);
+    void confirmDelete (const Item& item);
+    void promptRename (const Item& item);
+
+    juce::TextEditor& getSearchField() { return searchField; }
+    int getScrollRow() const { return scrollRow; }
+
+    //==============================================================================
+    // Geometry, in the browser's own pixels
+    int visibleRowCount() const;
+    juce::Rectangle<int> categoryBounds (int index) const;
+    juce::Rectangle<int> listArea() const;
+    juce::Rectangle<int> rowBounds (int row) const;
+
+    /** Width fractions of the NAME, CATEGORY, chip and SETTINGS columns. */
+    std::array<float, 4> columnFractions() const;
+    juce::Rectangle<float> columnBounds (int column, float y, float height) const;
+
+    /** Index in the visible list of the row under a point, or -1. */
+    int rowAt (juce::Point<int> position) const;
+    int categoryAt (juce::Point<int> position) const;
+
+    /** The item's tags as "#tag" words, lower case. */
+    static juce::String tagsText (const Item& item);
+
+    /** The footer: the selection's description (or name) and its tags, or,
+        when the selection has neither, the preset counts and an empty second line. */
+    juce::StringArray footerLines() const;
+
+    /** What an empty list says in the current category. */
+    juce::String emptyListText() const;
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseDoubleClick (const juce::MouseEvent& event) override;
+    void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+
+    juce::String getTooltip() override;
+
+    void textEditorTextChanged (juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override;
+
+private:
+    void updateButtons();
+    int positionOfSelected (const std::vector<Item>& visible) const;
+    void clampScroll (int visibleCount);
+    bool inStarCell (juce::Point<int> position) const;
+    std::optional<Item> selectedWithDetails() const;
+    void showAlert (juce::AlertWindow* window, std::function<void (int)> onResult);
+    void tellFailure (const juce::String& title, const juce::String& message);
+
+    void paintCategories (juce::Graphics& g, const juce::StringArray& recent);
+    void paintHeader (juce::Graphics& g);
+    void paintRow (juce::Graphics& g, const Item& item, int row);
+    void paintFooter (juce::Graphics& g);
+
+    Callbacks callbacks;
+    std::vector<Item> items;
+    juce::StringArray categories;
+    juce::StringArray favourites;
+    juce::String currentCategory{allCategory};
+    juce::String selectedKey;
+    juce::TextEditor searchField;
+    GlassButton factoryKey{"FACTORY"}, userKey{"USER"}, deleteKey{"DELETE"}, saveAsKey{"SAVE AS..."},
+        loadKey{"LOAD", true};
+    bool showFactory = true, showUser = true;
+    bool initialScrollDone = false;
+    int scrollRow = 0;
+    int hoveredCategory = -1;
+    int hoveredRow = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
+};
+} // namespace tavu

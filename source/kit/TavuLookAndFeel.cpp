@@ -1,0 +1,30 @@
+#include "kit/TavuLookAndFeel.h"
+
+#include "kit/Palette.h"
+
+namespace tavu
+{
+namespace
+{
+    void setTooltipColours (juce::LookAndFeel& look)
+    {
+        look.setColour (juce::TooltipWindow::backgroundColourId, palette::tooltipBackground);
+        look.setColour (juce::TooltipWindow::textColourId, palette::tooltipText);
+        look.setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0x00000000));
+    }
+} // namespace
+
+TavuLookAndFeel::TavuLookAndFeel()
+{
+    setColourScheme ({palette::background, palette::panel, palette::deep, palette::line, palette::text, palette::line,
+                      palette::deep, palette::accent, palette::text});
+
+    setColour (juce::Slider::thumbColourId, palette::accent);
+    setColour (juce::Slider::trackColourId, palette::withAlphaByte (palette::accent, 0x99));
+    setColour (juce::Slider::rotarySliderFillColourId, palette::accent);
+    setColour (juce::ToggleButton::tickColourId, palette::accent);
+    setTooltipColours (*this);
+}
+
+TooltipLook::TooltipLook() { setTooltipColours (*this); }
+} // namespace tavu

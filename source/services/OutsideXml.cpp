@@ -1,0 +1,300 @@
+#include "services/OutsideXml.h"
+
+#include "services/OutsideText.h"
+
+#include <cstring>
+
+namespace tavu::outside
+{
+namespace
+{
+    constexpr int maxDepth = 64;
+    constexpr int maxElements = 16384;
+    constexpr int maxAttributesPerElement = 1024;
+    constexpr int maxEntities = 16384;
+
+    bool isSpace (char c) { return c == ' ' || (c >= 9 && c <= 13); }
+    bool isDigit (char c) { return c >= '0' && c <= '9'; }
+    bool isNameChar (char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isDigit (c) || c == '_' || c == '-' || c == ':' ||
+               c == '.';
+    }
+
+    int hexValue (char c)
+    {
+        if (isDigit (c))
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    /** Walks the markup the way the framework's parser does, refusing every
+        form where the two could read it differently. */
+    class Scanner
+    {
+    public:
+        Scanner (const char* text, size_t size) : p (text), end (text + size) {}
+
+        bool run()
+        {
+            if (!skipProlog() || !openTag())
+                return false;
+            while (depth > 0)
+            {
+                if (p == end)
+                    return false;
+                if (*p == '&')
+                {
+                    if (!entity())
+                        return false;
+                    continue;
+                }
+                if (*p != '<')
+                {
+                    ++p;
+                    continue;
+                }
+                if (startsWith ("<!--"))
+                {
+                    if (!skipPast (4, "-->"))
+                        return false;
+                }
+                else if (startsWith ("<![CDATA["))
+                {
+                    if (!skipPast (9, "]]>"))
+                        return false;
+                }
+                else if (startsWith ("</"))
+                {
+                    if (!skipPast (2, ">"))
+                        return false;
+                    --depth;
+                }
+                else if (!openTag())
+                    return false;
+            }
+            return true;
+        }
+
+    private:
+        bool startsWith (const char* s) const
+        {
+            const auto n = std::strlen (s);
+            return (size_t) (end - p) >= n && std::memcmp (p, s, n) == 0;
+        }
+
+        /** Steps over `skip` characters and then past the next `terminator`. */
+        bool skipPast (size_t skip, const char* terminator)
+        {
+            p += skip;
+            const auto n = std::strlen (terminator);
+            for (; (size_t) (end - p) >= n; ++p)
+                if (std::memcmp (p, terminator, n) == 0)
+                {
+                    p += n;
+                    return true;
+                }
+            return false;
+        }
+
+        void skipSpaces()
+        {
+            while (p != end && isSpace (*p))
+                ++p;
+        }
+
+        /** Blank space, comments and processing instructions (the declaration
+            among them) before the root element. */
+        bool skipProlog()
+        {
+            for (;;)
+            {
+                skipSpaces();
+                if (startsWith ("<!--"))
+                {
+                    if (!skipPast (4, "-->"))
+                        return false;
+                }
+                else if (startsWith ("<?"))
+                {
+                    if (!skipPast (2, "?>"))
+                        return false;
+                }
+                else
+                    return p != end && *p == '<';
+            }
+        }
+
+        bool skipName()
+        {
+            if (p == end || !isNameChar (*p))
+                return false;
+            while (p != end && isNameChar (*p))
+                ++p;
+            return true;
+        }
+
+        /** At '<': a start tag with its attributes, through its '>' or "/>". */
+        bool openTag()
+        {
+            ++p;
+            if (!skipName() || ++elements > maxElements)
+                return false;
+
+            for (int attributes = 0;; ++attributes)
+            {
+                skipSpaces();
+                if (p == end)
+                    return false;
+                if (*p == '/')
+                {
+                    p += 1;
+                    return p != end && *p++ == '>';
+                }
+                if (*p == '>')
+                {
+                    ++p;
+                    return ++depth <= maxDepth;
+                }
+                if (attributes >= maxAttributesPerElement || !skipName())
+                    return false;
+                skipSpaces();
+                if (p == end || *p != '=')
+                    return false;
+                ++p;
+                skipSpaces();
+                if (p == end || (*p != '"' && *p != '\''))
+                    return false;
+                if (!quotedValue (*p++))
+                    return false;
+            }
+        }
+
+        bool quotedValue (char quote)
+        {
+            while (p != end)
+            {
+                if (*p == quote)
+                {
+                    ++p;
+                    return true;
+                }
+                if (*p == '&')
+                {
+                    if (!entity())
+                        return false;
+                }
+                else
+                    ++p;
+            }
+            return false;
+        }
+
+        /** At '&': a named entity or a character reference to a real character. */
+        bool entity()
+        {
+            if (++entities > maxEntities)
+                return false;
+            ++p;
+            if (p != end && *p == '#')
+            {
+                ++p;
+                const bool hex = p != end && (*p == 'x' || *p == 'X');
+                if (hex)
+                    ++p;
+                juce::uint64 code = 0;
+                int digits = 0;
+                for (; p != end && *p != ';'; ++p, ++digits)
+                {
+                    const int digit = hex ? hexValue (*p) : (isDigit (*p) ? *p - '0' : -1);
+                    if (digit < 0 || digits >= (hex ? 8 : 12))
+                        return false;
+                    code = code * (hex ? 16u : 10u) + (juce::uint64) digit;
+                }
+                if (p == end || digits == 0)
+                    return false;
+                ++p;
+                return code >= 1 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+            }
+            if (!skipName() || p == end || *p != ';')
+                return false;
+            ++p;
+            return true;
+        }
+
+        const char* p;
+        const char* const end;
+        int depth = 0, elements = 0, entities = 0;
+    };
+
+    /** UTF-16 with a byte order mark, as UTF-8; empty when a surrogate is unpaired. */
+    juce::MemoryBlock utf16ToUtf8 (const juce::MemoryBlock& data)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+        const bool bigEndian = bytes[0] == 0xfe;
+        const auto unitAt = [&] (size_t i)
+        {
+            const auto a = bytes[2 * i], b = bytes[2 * i + 1];
+            return (juce::uint32) (bigEndian ? (a << 8) | b : (b << 8) | a);
+        };
+
+        juce::MemoryOutputStream out;
+        const size_t units = data.getSize() / 2;
+        for (size_t i = 1; i < units; ++i)
+        {
+            auto code = unitAt (i);
+            if (code == 0)
+                break;
+            if (code >= 0xdc00 && code <= 0xdfff)
+                return {};
+            if (code >= 0xd800 && code <= 0xdbff)
+            {
+                const auto low = i + 1 < units ? unitAt (i + 1) : 0u;
+                if (low < 0xdc00 || low > 0xdfff)
+                    return {};
+                code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+                ++i;
+            }
+            out.appendUTF8Char ((juce::juce_wchar) code);
+        }
+        return out.getMemoryBlock();
+    }
+} // namespace
+
+bool isReadableXml (const char* utf8, size_t size) noexcept { return Scanner (utf8, size).run(); }
+
+std::unique_ptr<juce::XmlElement> parseXml (const char* data, size_t size)
+{
+    if (data == nullptr)
+        return {};
+    if (const auto* zero = static_cast<const char*> (std::memchr (data, 0, size)))
+        size = (size_t) (zero - data);
+    if (!isStrictUtf8 (data, size) || !isReadableXml (data, size))
+        return {};
+    return juce::parseXML (stringFromUtf8 (data, size));
+}
+
+std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, juce::int64 maxBytes)
+{
+    if (!file.existsAsFile() || file.getSize() > maxBytes)
+        return {};
+
+    juce::MemoryBlock data;
+    if (!file.loadFileAsData (data) || (juce::int64) data.getSize() > maxBytes || data.getSize() <= 2)
+        return {};
+
+    const auto* bytes = static_cast<const juce::uint8*> (data.getData());
+    if ((bytes[0] == 0xfe && bytes[1] == 0xff) || (bytes[0] == 0xff && bytes[1] == 0xfe))
+    {
+        const auto text = utf16ToUtf8 (data);
+        return parseXml (static_cast<const char*> (text.getData()), text.getSize());
+    }
+
+    const size_t skip = (bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf) ? 3 : 0;
+    return parseXml (static_cast<const char*> (data.getData()) + skip, data.getSize() - skip);
+}
+} // namespace tavu::outside

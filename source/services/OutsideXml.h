@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tavu::outside
+{
+/** True when the framework's XML parser can read the UTF-8 text safely and
+    quickly. It refuses what that parser mishandles: a document type (its entity
+    expansion reads files and recurses), a processing instruction after the
+    root element starts (followed by text it loops forever), character
+    references that are cut off or name no character (it reads past the end),
+    any other '&' that is not an entity name, and markup outside the plain form
+    it reads (unquoted or nameless attributes, tags spread over comments). It
+    also bounds the nesting, the number of elements, attributes per element and
+    entities, which the parser and its users handle in recursive or quadratic
+    time. Nothing after the root element is looked at, as the parser stops
+    there too. Every document the framework writes passes. */
+bool isReadableXml (const char* utf8, size_t size) noexcept;
+
+/** Parses outside bytes as XML: up to the first zero byte, strict UTF-8 and
+    readable as above, else nullptr. */
+std::unique_ptr<juce::XmlElement> parseXml (const char* data, size_t size);
+
+/** Parses an XML file of at most `maxBytes` as the framework's file parser
+    would (a UTF-8 byte order mark skipped, UTF-16 with a byte order mark
+    converted), under the checks of `parseXml`. */
+std::unique_ptr<juce::XmlElement> parseXmlFile (const juce::File& file, juce::int64 maxBytes);
+} // namespace tavu::outside

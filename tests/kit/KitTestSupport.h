@@ -1,0 +1,109 @@
+#pragma once
+
+#include "support/OfflineHost.h"
+
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tavu::testing
+{
+/** A cleared ARGB image of the given size, painted by the function. */
+inline juce::Image paintImage (int width, int height, const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    paint (g);
+    return image;
+}
+
+/** A component painted (with its children) into a cleared image of its size. */
+inline juce::Image paintComponent (juce::Component& component)
+{
+    return paintImage (component.getWidth(), component.getHeight(),
+                       [&] (juce::Graphics& g) { component.paintEntireComponent (g, true); });
+}
+
+inline bool sameRgb (juce::Colour a, juce::Colour b, int tolerance = 1)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance &&
+           std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+inline bool sameArgb (juce::Colour a, juce::Colour b, int tolerance = 1)
+{
+    return sameRgb (a, b, tolerance) && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+}
+
+/** The largest alpha byte inside an area of an image. */
+inline int maxAlpha (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int result = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            result = juce::jmax (result, (int) image.getPixelAt (x, y).getAlpha());
+    return result;
+}
+
+/** How many pixels of an area have the colour's red, green and blue (within tolerance) at least at minAlpha. */
+inline int countPixels (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int minAlpha = 250,
+                        int tolerance = 2)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (p.getAlpha() >= minAlpha && sameRgb (p, colour, tolerance))
+                ++count;
+        }
+    return count;
+}
+
+/** The bounds of every pixel with a non-zero alpha. */
+inline juce::Rectangle<int> inkBounds (const juce::Image& image)
+{
+    juce::Rectangle<int> bounds;
+    bool any = false;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+            {
+                const juce::Rectangle<int> p (x, y, 1, 1);
+                bounds = any ? bounds.getUnion (p) : p;
+                any = true;
+            }
+    return bounds;
+}
+
+/** Runs the message loop until the condition holds or about a second has passed. */
+inline bool pumpUntil (const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 100 && !condition(); ++i)
+        solvark::testing::OfflineHost::pumpMessages (10);
+    return condition();
+}
+
+/** A left-button press at a position of the component, as the component would receive it. */
+inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
+                                      juce::ModifierKeys modifiers = juce::ModifierKeys::leftButtonModifier,
+                                      bool dragged = false)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
+                             juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                             now, position, now, 1, dragged);
+}
+
+inline bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+} // namespace tavu::testing

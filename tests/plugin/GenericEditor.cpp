@@ -1,0 +1,3 @@
+#include "plugin/SolvarkProcessor.h"
+
+juce::AudioProcessorEditor* SolvarkProcessor::createEditor() { return new juce::GenericAudioProcessorEditor (*this); }
