@@ -25,6 +25,7 @@ namespace
 SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), panel (p, [] (const juce::String& id) { return paramHelp (id); })
 {
+    panel.onControlMenu = [this] (const juce::String& id) { showControlMenu (id); };
     setLookAndFeel (&menuLook);
     juce::LookAndFeel::setDefaultLookAndFeel (&menuLook);
     setTooltipsShown (tavu::settings::file()->getBoolValue (tavu::settings::keys::tooltips, true));
@@ -38,6 +39,8 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     processor.platform.changeBroadcaster.addChangeListener (this);
     processor.undoManager.addChangeListener (this);
     processor.platform.midiLearn.addChangeListener (this);
+    updates.connect();
+    updates.onStateChanged = [this] { refreshTopBar(); };
 
     setWantsKeyboardFocus (true);
     setResizable (true, true);
@@ -45,6 +48,7 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     setUiScale (processor.platform.getUiScale(), true);
     refreshTopBar();
     pushMidiMappings();
+    updates.attach();
     startTimer (33);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/SolvarkPanel.h"
+#include "editor/UpdateNotices.h"
 #include "kit/MenuLook.h"
 #include "kit/TavuLookAndFeel.h"
 #include "plugin/SolvarkProcessor.h"
@@ -27,6 +28,7 @@ public:
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     void refreshTopBar();
     void pushMidiMappings();
@@ -36,11 +38,16 @@ public:
     void setTooltipsShown (bool shown);
     void closeOverlay();
 
+    /** The right-click menu of a panel control; empty for an unknown identifier. */
+    juce::PopupMenu buildControlMenu (const juce::String& paramId);
+    void showControlMenu (const juce::String& paramId);
+
     float getUiScale() const { return uiScale; }
     solvark::ui::SolvarkPanel& getPanel() { return panel; }
     juce::Component& getView() { return view; }
     juce::LookAndFeel& getMenuLook() { return menuLook; }
     juce::TooltipWindow* getTooltipWindow() const { return tooltipWindow.get(); }
+    solvark::ui::UpdateNotices& getUpdateNotices() { return updates; }
 
 private:
     /** The editor's content: everything but the resize corner and the tooltip window. */
@@ -66,6 +73,7 @@ private:
     SolvarkProcessor& processor;
     tavu::MenuLook menuLook;
     tavu::TooltipLook tooltipLook;
+    solvark::ui::UpdateNotices updates{*this, menuLook}; // the update link and its notices
     View view;
     BarShadow barShadow;
     solvark::ui::SolvarkPanel panel;

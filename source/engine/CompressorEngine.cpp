@@ -61,15 +61,7 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, cons
     {
         for (auto* set : {&mainOversamplers, &sidechainOversamplers})
         {
-            auto os = std::make_unique<Oversampler> (2);
-            os->clearOversamplingStages();
-            for (int j = 0; j < i; ++j)
-                os->addOversamplingStage (Oversampler::filterHalfBandPolyphaseIIR, j == 0 ? 0.06f : 0.12f,
-                                          -70.0f + 8.0f * (float) j, j == 0 ? 0.075f : 0.15f,
-                                          -60.0f + 8.0f * (float) j);
-            os->setUsingIntegerLatency (true);
-            os->initProcessing ((size_t) maxBlock);
-            (*set)[(size_t) i - 1] = std::move (os);
+            (*set)[(size_t) i - 1] = std::make_unique<Oversampler> (i, maxBlock);
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/EngineParams.h"
 #include "engine/FetStage.h"
+#include "engine/LaneOversampler.h"
 
 #include <array>
 #include <cmath>
@@ -73,7 +74,7 @@ public:
     CompressorEngine& operator= (const CompressorEngine&) = delete;
 
 private:
-    using Oversampler = juce::dsp::Oversampling<float>;
+    using Oversampler = LaneOversampler;
 
     void setOversampling (int index);
     void applyPendingSwitch();

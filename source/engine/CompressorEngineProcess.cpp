@@ -141,6 +141,9 @@ void CompressorEngine::runLookahead (float* const* channelData, int start, int l
     }
     lookaheadWrite = (lookaheadWrite + len) & mask;
 
+    // A settled smoother hands out its target: skip its per-sample bookkeeping.
+    const bool steadyEnable = !hintEnable.isSmoothing();
+    const float enable = hintEnable.getTargetValue();
     for (int base = 0; base < len; base += 4)
     {
         const int count = std::min (4, len - base);
@@ -167,7 +170,7 @@ void CompressorEngine::runLookahead (float* const* channelData, int start, int l
             {
                 --holdCounter;
             }
-            hints[(size_t) (base + j)] = hintEnable.getNextValue() * heldReduction;
+            hints[(size_t) (base + j)] = (steadyEnable ? enable : hintEnable.getNextValue()) * heldReduction;
         }
     }
 }

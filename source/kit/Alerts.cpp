@@ -7,14 +7,24 @@ namespace tavu
 {
 namespace
 {
-    /** Runs its function for the given result, unless the dialog's owner went away while it was open. */
-    class ResultCallback : public juce::ModalComponentManager::Callback
+    /** Runs its function for the given result. When the dialog's owner is deleted while it is open, the
+        dialog closes and nothing runs. */
+    class ResultCallback : public juce::ModalComponentManager::Callback, private juce::ComponentListener
     {
     public:
-        ResultCallback (juce::Component* owner, int resultToRunOn, std::function<void()> functionToRun)
-            : ownerGiven (owner != nullptr), ownerPointer (owner), runOn (resultToRunOn),
+        ResultCallback (juce::Component* owner, juce::Component& dialog, int resultToRunOn,
+                        std::function<void()> functionToRun)
+            : ownerGiven (owner != nullptr), ownerPointer (owner), window (&dialog), runOn (resultToRunOn),
               function (std::move (functionToRun))
         {
+            if (owner != nullptr)
+                owner->addComponentListener (this);
+        }
+
+        ~ResultCallback() override
+        {
+            if (auto* owner = ownerPointer.getComponent())
+                owner->removeComponentListener (this);
         }
 
         void modalStateFinished (int result) override
@@ -24,8 +34,17 @@ namespace
         }
 
     private:
+        void componentBeingDeleted (juce::Component& owner) override
+        {
+            owner.removeComponentListener (this);
+            ownerPointer = nullptr;
+
+            if (auto* dialog = window.getComponent())
+                dialog->exitModalState (0);
+        }
+
         const bool ownerGiven;
-        juce::Component::SafePointer<juce::Component> ownerPointer;
+        juce::Component::SafePointer<juce::Component> ownerPointer, window;
         const int runOn;
         std::function<void()> function;
     };
@@ -75,8 +94,7 @@ void showMessage (juce::Component* associated, juce::LookAndFeel* look, const ju
 {
     auto* window = createAlert (associated, look, title, message);
     window->addButton ("OK", 0, returnKey, escapeKey);
-    window->enterModalState (true, onDismissed ? new ResultCallback (associated, 0, std::move (onDismissed)) : nullptr,
-                             true);
+    window->enterModalState (true, new ResultCallback (associated, *window, 0, std::move (onDismissed)), true);
 }
 
 void confirm (juce::Component* associated, juce::LookAndFeel* look, const juce::String& title,
@@ -86,7 +104,7 @@ void confirm (juce::Component* associated, juce::LookAndFeel* look, const juce::
     auto* window = createAlert (associated, look, title, message);
     window->addButton (okText, 1, returnKey);
     window->addButton (cancelText, 0, escapeKey);
-    window->enterModalState (true, new ResultCallback (associated, 1, std::move (onOk)), true);
+    window->enterModalState (true, new ResultCallback (associated, *window, 1, std::move (onOk)), true);
 }
 
 void showUpdateAvailable (juce::Component* associated, juce::LookAndFeel* look, const online::UpdateInfo& info)
@@ -103,6 +121,6 @@ void showUpdateAvailable (juce::Component* associated, juce::LookAndFeel* look, 
     if (usable)
         open = [link = info.download] { openLink (link); };
 
-    window->enterModalState (true, new ResultCallback (associated, 1, std::move (open)), true);
+    window->enterModalState (true, new ResultCallback (associated, *window, 1, std::move (open)), true);
 }
 } // namespace tavu

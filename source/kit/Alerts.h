@@ -13,7 +13,8 @@ juce::AlertWindow* createAlert (juce::Component* associated, juce::LookAndFeel* 
                                 const juce::String& message);
 
 /** A message box with one "OK" (Return and Escape). Returns at once; the box deletes itself when dismissed.
-    onDismissed, when given, runs after it closes unless `associated` has been deleted meanwhile. */
+    onDismissed, when given, runs after the user closes it. Every dialog here closes by itself, calling
+    nothing, when `associated` is deleted while it is open. */
 void showMessage (juce::Component* associated, juce::LookAndFeel* look, const juce::String& title,
                   const juce::String& message, std::function<void()> onDismissed = {});
 

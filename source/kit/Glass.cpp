@@ -21,7 +21,7 @@ juce::Colour blackAlpha (float alpha) { return juce::Colours::black.withAlpha (a
 
 void styleTextEditor (juce::TextEditor& editor, const juce::String& placeholder, bool wideIndent)
 {
-    editor.setFont (font (condensedSemiBold, 15.0f, 0.02f));
+    editor.applyFontToAllText (font (condensedSemiBold, 15.0f, 0.02f));
     editor.setTextToShowWhenEmpty (placeholder, palette::textFaint);
     editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
     editor.setColour (juce::TextEditor::textColourId, palette::text);

@@ -53,6 +53,16 @@ struct AlertFixture : ::testing::Test
     juce::StringArray opened;
 };
 
+tavu::online::UpdateInfo updateWithLink (const juce::String& link)
+{
+    tavu::online::UpdateInfo info;
+    info.latest = "1.0.2";
+    info.released = "March 2027";
+    info.download = link;
+    info.notes = {"Faster preset loading"};
+    return info;
+}
+
 TEST_F (AlertFixture, CreatedAlertHasNoIconAndTheGivenLook)
 {
     std::unique_ptr<juce::AlertWindow> window (tavu::createAlert (owner.get(), &look, "SOLVARK", "Saved."));
@@ -102,25 +112,25 @@ TEST_F (AlertFixture, ConfirmRunsOnOkOnlyWhenAccepted)
     EXPECT_TRUE (closed());
 }
 
-TEST_F (AlertFixture, ConfirmWhoseOwnerWentAwayCallsNothing)
+TEST_F (AlertFixture, DialogsWhoseOwnerWentAwayCloseAndCallNothing)
 {
     int calls = 0;
-    tavu::confirm (owner.get(), &look, "SOLVARK", "Replace it?", "REPLACE", "CANCEL", [&] { ++calls; });
-    owner.reset();
+    const auto dialogs = std::vector<std::function<void()>>{
+        [&] { tavu::showMessage (owner.get(), &look, "SOLVARK", "Saved.", [&] { ++calls; }); },
+        [&] { tavu::confirm (owner.get(), &look, "SOLVARK", "Replace it?", "REPLACE", "CANCEL", [&] { ++calls; }); },
+        [&] { tavu::showUpdateAvailable (owner.get(), &look, updateWithLink ("https://example.com/solvark")); }};
 
-    press (*openAlert(), juce::KeyPress::returnKey);
-    EXPECT_TRUE (closed());
+    for (const auto& showDialog : dialogs)
+    {
+        owner = std::make_unique<juce::Component>();
+        showDialog();
+        ASSERT_NE (openAlert(), nullptr);
+        owner.reset();
+        EXPECT_TRUE (closed());
+    }
+
     EXPECT_EQ (calls, 0);
-}
-
-tavu::online::UpdateInfo updateWithLink (const juce::String& link)
-{
-    tavu::online::UpdateInfo info;
-    info.latest = "1.0.2";
-    info.released = "March 2027";
-    info.download = link;
-    info.notes = {"Faster preset loading"};
-    return info;
+    EXPECT_TRUE (opened.isEmpty());
 }
 
 TEST_F (AlertFixture, UpdateNoticeOffersDownloadOnlyForAUsableLink)
@@ -163,12 +173,4 @@ TEST_F (AlertFixture, UpdateNoticeLaterOpensNothing)
     EXPECT_TRUE (opened.isEmpty());
 }
 
-TEST_F (AlertFixture, UpdateNoticeWhoseOwnerWentAwayOpensNothing)
-{
-    tavu::showUpdateAvailable (owner.get(), &look, updateWithLink ("https://example.com/solvark"));
-    owner.reset();
-    press (*openAlert(), juce::KeyPress::returnKey);
-    EXPECT_TRUE (closed());
-    EXPECT_TRUE (opened.isEmpty());
-}
 } // namespace

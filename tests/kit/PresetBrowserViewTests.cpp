@@ -213,8 +213,22 @@ TEST_F (BrowserView, ChipIsCutToItsColumnWithoutEllipsis)
 TEST_F (BrowserView, PaintsTheSelectedRowInTheGlassAccent)
 {
     owner.currentKey = "F:F1";
+    owner.storedFavourites = {"F:F2"};
+    for (auto& item : owner.items)
+    {
+        item.modeLabel = item.name == "F3" ? "HOT" : "VOX";
+        item.settingsSummary = juce::String::fromUTF8 ("AMOUNT 3.5 \xc2\xb7 FAST \xc2\xb7 MIX 60");
+        item.description = "A steady vocal with the lows kept.";
+        item.tags = {"vocal", "lead"};
+    }
+    owner.items[2].hidden = true;
     auto browser = open();
-    const auto image = paintComponent (*browser);
+    const auto image = paintImage (1020, 490,
+                                   [&] (juce::Graphics& g)
+                                   {
+                                       g.fillAll (tavu::palette::background);
+                                       browser->paintEntireComponent (g, true);
+                                   });
     juce::PNGImageFormat png;
     auto shot = juce::File (BROWSER_SHOT_DIR).getChildFile ("preset-browser.png");
     shot.deleteFile();

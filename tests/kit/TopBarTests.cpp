@@ -183,7 +183,12 @@ TEST (TopBar, SetPresetRepaintsOnlyOnAChange)
 
     const auto paintsAfter = [&] (const std::function<void()>& change)
     {
-        solvark::testing::OfflineHost::pumpMessages (100);
+        // Let the window's own paints settle before counting.
+        for (int tries = 0, before = -1; tries < 20 && before != bar.paints; ++tries)
+        {
+            before = bar.paints;
+            solvark::testing::OfflineHost::pumpMessages (150);
+        }
         bar.paints = 0;
         change();
         solvark::testing::OfflineHost::pumpMessages (200);

@@ -389,7 +389,7 @@ TEST_F (PlatformTest, WaitingLoadIsReleasedWhenTheHostBypasses)
     ASSERT_TRUE (platform.loadFactory (13, false));
     ASSERT_EQ (platform.currentName(), "Default");
     audio.feed (1, true); // the fader does not run in the host's bypass
-    OfflineHost::pumpMessages (20);
+    OfflineHost::pumpMessagesUntil ([&] { return platform.currentName() != "Default"; });
     EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
     EXPECT_EQ (platform.fader.applied.load(), platform.fader.requested.load());
 }
@@ -446,6 +446,7 @@ TEST_F (PlatformTest, WaitingLoadIsAppliedWhenAudioStops)
     ASSERT_TRUE (platform.loadFactory (13, false));
     EXPECT_EQ (platform.currentName(), "Default");
     OfflineHost::pumpMessages (250); // no more blocks arrive
+    OfflineHost::pumpMessagesUntil ([&] { return platform.currentName() != "Default"; });
     EXPECT_EQ (platform.currentName(), "Drum Bus Glue");
     EXPECT_EQ (platform.fader.applied.load(), platform.fader.requested.load());
 }

@@ -32,6 +32,21 @@ public:
     /** Runs the message loop for about `milliseconds`. */
     static void pumpMessages (int milliseconds);
 
+    /** Runs the message loop until `done` holds or about `timeoutMs` have passed; a busy machine can
+        delay timers well past their period, so waits for a message-thread outcome go through this. */
+    template <typename Condition>
+    static bool pumpMessagesUntil (Condition done, int timeoutMs = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+        while (!done())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+            pumpMessages (5);
+        }
+        return true;
+    }
+
 private:
     juce::AudioProcessor& processor;
     double rate = 48000.0;
