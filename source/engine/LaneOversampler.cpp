@@ -115,25 +115,40 @@ void LaneOversampler::reset() noexcept
     thiran = cleared;
 }
 
-void LaneOversampler::applyFractionalDelay (float* samples, int channel, int n) noexcept
+/* One step of JUCE's Thiran read-out; the two channels run in one loop so that their
+   recurrences overlap. */
+void LaneOversampler::applyFractionalDelay (float* left, float* right, int n) noexcept
 {
-    const auto c = static_cast<size_t> (channel);
-    float previous = thiran.previous[c], beforePrevious = thiran.beforePrevious[c], y = thiran.output[c];
     const float alpha = thiran.alpha;
-    const bool now = thiran.whole == 0;
+    const bool now = thiran.whole == 0, fractionZero = thiran.fractionZero;
+    const int channels = right != nullptr ? 2 : 1;
+    float* samples[2] = {left, right};
+    float previous[2], beforePrevious[2], y[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        previous[c] = thiran.previous[c];
+        beforePrevious[c] = thiran.beforePrevious[c];
+        y[c] = thiran.output[c];
+    }
     for (int i = 0; i < n; ++i)
     {
-        const float x = samples[i];
-        const float value1 = now ? x : previous;
-        const float value2 = now ? previous : beforePrevious;
-        y = thiran.fractionZero ? value1 : value2 + alpha * (value1 - y);
-        beforePrevious = previous;
-        previous = x;
-        samples[i] = y;
+        for (int c = 0; c < channels; ++c)
+        {
+            const float x = samples[c][i];
+            const float value1 = now ? x : previous[c];
+            const float value2 = now ? previous[c] : beforePrevious[c];
+            y[c] = fractionZero ? value1 : value2 + alpha * (value1 - y[c]);
+            beforePrevious[c] = previous[c];
+            previous[c] = x;
+            samples[c][i] = y[c];
+        }
     }
-    thiran.previous[c] = previous;
-    thiran.beforePrevious[c] = beforePrevious;
-    thiran.output[c] = y;
+    for (int c = 0; c < channels; ++c)
+    {
+        thiran.previous[c] = previous[c];
+        thiran.beforePrevious[c] = beforePrevious[c];
+        thiran.output[c] = y[c];
+    }
 }
 
 void LaneOversampler::upStage (Stage& s, const float* left, const float* right, int n) noexcept
@@ -205,8 +220,7 @@ void LaneOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& output) 
 
     if (fractionalDelay > 0.0f)
     {
-        for (int c = 0; c < std::min (channels, 2); ++c)
-            applyFractionalDelay (output.getChannelPointer (static_cast<size_t> (c)), c, n);
+        applyFractionalDelay (output.getChannelPointer (0), channels > 1 ? output.getChannelPointer (1) : nullptr, n);
     }
 }
 } // namespace solvark

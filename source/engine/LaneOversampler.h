@@ -58,7 +58,7 @@ private:
         bool fractionZero = true;
         float previous[2]{}, beforePrevious[2]{}, output[2]{};
     };
-    void applyFractionalDelay (float* samples, int channel, int n) noexcept;
+    void applyFractionalDelay (float* left, float* right, int n) noexcept;
 
     std::vector<Stage> stages;
     float latency = 0.0f, fractionalDelay = 0.0f;

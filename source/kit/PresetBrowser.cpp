@@ -54,7 +54,12 @@ PresetBrowser::PresetBrowser (Callbacks callbacksToUse) : callbacks (std::move (
     refresh();
 }
 
-PresetBrowser::~PresetBrowser() { searchField.removeListener (this); }
+PresetBrowser::~PresetBrowser()
+{
+    searchField.removeListener (this);
+    for (auto& alert : openAlerts)
+        alert.deleteAndZero();
+}
 
 void PresetBrowser::refresh()
 {
@@ -208,6 +213,10 @@ juce::PopupMenu PresetBrowser::rowMenu (const Item& item)
 
 void PresetBrowser::showAlert (juce::AlertWindow* window, std::function<void (int)> onResult)
 {
+    openAlerts.erase (
+        std::remove_if (openAlerts.begin(), openAlerts.end(), [] (const auto& a) { return a == nullptr; }),
+        openAlerts.end());
+    openAlerts.emplace_back (window);
     window->enterModalState (true, juce::ModalCallbackFunction::create (std::move (onResult)), true);
 }
 

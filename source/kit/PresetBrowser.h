@@ -135,6 +135,9 @@ private:
     int scrollRow = 0;
     int hoveredCategory = -1;
     int hoveredRow = -1;
+    /** The rename and delete dialogs this browser opened; they go with it, since a dialog
+        whose associated component is gone would lay itself out around a dangling pointer. */
+    std::vector<juce::Component::SafePointer<juce::AlertWindow>> openAlerts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
 };

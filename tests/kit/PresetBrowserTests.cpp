@@ -248,9 +248,11 @@ TEST_F (Browser, DeleteAsksFirstAndFailureIsReported)
     ASSERT_NE (openAlert(), nullptr) << "the user is told";
     answerAlert (0);
 
+    // Closing the browser takes its open dialog with it, and nothing is deleted.
     browser->confirmDelete (owner.items[4]);
     browser.reset();
-    answerAlert (1); // the browser is gone: nothing happens
+    EXPECT_EQ (openAlert(), nullptr);
+    solvark::testing::OfflineHost::pumpMessages (50);
     EXPECT_EQ (owner.removed.size(), 2);
 }
 
