@@ -25,17 +25,22 @@ bool readAll (const abi::InputStream* stream, juce::MemoryBlock& data, std::size
         return false;
 
     data.reset();
-    char chunk[4096];
-    for (;;)
     {
-        const auto n = stream->read (stream, chunk, sizeof (chunk));
-        if (n < 0 || n > (std::int64_t) sizeof (chunk))
-            return false;
-        if (n == 0)
-            break;
-        if (data.getSize() + (std::size_t) n > maxBytes)
-            return false;
-        data.append (chunk, (std::size_t) n);
+        // The stream grows the block in steps, so a host that hands over a few
+        // bytes per call costs no more than one that hands over everything.
+        juce::MemoryOutputStream out (data, false);
+        char chunk[4096];
+        for (;;)
+        {
+            const auto n = stream->read (stream, chunk, sizeof (chunk));
+            if (n < 0 || n > (std::int64_t) sizeof (chunk))
+                return false;
+            if (n == 0)
+                break;
+            if (out.getDataSize() + (std::size_t) n > maxBytes)
+                return false;
+            out.write (chunk, (std::size_t) n);
+        }
     }
     return data.getSize() > 0;
 }

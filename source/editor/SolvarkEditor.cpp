@@ -2,6 +2,8 @@
 
 #include "editor/EditorScale.h"
 #include "editor/ParamHelp.h"
+#include "editor/ProductWordmark.h"
+#include "kit/Glass.h"
 #include "kit/Palette.h"
 #include "services/Diagnostics.h"
 #include "services/Settings.h"
@@ -10,6 +12,13 @@ using namespace solvark::ui;
 
 namespace
 {
+tavu::TopBarColours topBarColours()
+{
+    using C = juce::Colour;
+    return {C (0xffc2c0ba), C (0xffd3cbb9), C (0xffdcd2bd), C (0x38172036), C (0x59ffffff), C (0xff4a5266),
+            C (0xff22293a), C (0xff172036), C (0xfff4ecdc), C (0x4c172036), C (0x1a172036), C (0x59172036),
+            C (0x73ffffff), C (0x4c172036), C (0xff172036), C (0xff5c6478), C (0xff8a4f12)};
+}
 
 /** An action that does nothing once the editor is gone: menu items take their actions this way. */
 [[maybe_unused]] std::function<void()> act (SolvarkEditor& editor, std::function<void (SolvarkEditor&)> fn)
@@ -25,13 +34,18 @@ namespace
 SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), panel (p, [] (const juce::String& id) { return paramHelp (id); })
 {
+    tavu::setGlassAccent (tavu::palette::accent);
     panel.onControlMenu = [this] (const juce::String& id) { showControlMenu (id); };
     setLookAndFeel (&menuLook);
     juce::LookAndFeel::setDefaultLookAndFeel (&menuLook);
     setTooltipsShown (tavu::settings::file()->getBoolValue (tavu::settings::keys::tooltips, true));
+    topBar.setImages (productIcon (24.0f), productWordmark (juce::Colour (0xff1c1b1a)));
+    topBar.setColours (topBarColours());
+    wireTopBar();
 
     viewport.setViewedComponent (&panel, false);
     viewport.setScrollBarsShown (true, false);
+    view.addAndMakeVisible (topBar);
     view.addAndMakeVisible (viewport);
     view.addAndMakeVisible (barShadow);
     addAndMakeVisible (view);
@@ -117,11 +131,38 @@ void SolvarkEditor::pushMidiMappings()
     panel.setMidiMappings (processor.platform.midiLearn.learnTargetId(), processor.platform.midiLearn.mappings());
 }
 
-void SolvarkEditor::refreshTopBar() {}
+void SolvarkEditor::wireTopBar()
+{
+    auto& platform = processor.platform;
+    topBar.onPrev = [&platform] { platform.step (-1); };
+    topBar.onNext = [&platform] { platform.step (+1); };
+    topBar.onDefault = [&platform] { platform.loadFactory (0, false); };
+    topBar.onUndo = [&platform] { platform.undo(); };
+    topBar.onRedo = [&platform] { platform.redo(); };
+    topBar.onSlot = [&platform] (int slot) { platform.selectSlot (slot); };
+    topBar.onCopy = [this]
+    {
+        processor.platform.copySlotToOther();
+        topBar.showCopied();
+    };
+}
+
+void SolvarkEditor::refreshTopBar()
+{
+    const auto& platform = processor.platform;
+    const auto kind = platform.currentKind();
+    topBar.setPreset (platform.currentName(), kind == solvark::PresetKind::user   ? "USER"
+                                              : kind == solvark::PresetKind::file ? "FILE"
+                                                                                  : "FACTORY");
+    topBar.setUndoRedoEnabled (processor.undoManager.canUndo(), processor.undoManager.canRedo());
+    const auto slot = platform.currentSlot();
+    topBar.setSlot (slot, juce::String::fromUTF8 (slot == 0 ? "A \xe2\x86\x92 B" : "B \xe2\x86\x92 A"));
+}
 
 void SolvarkEditor::layoutContent()
 {
     view.setBounds (0, 0, editorWidth, editorHeight);
+    topBar.setBounds (0, 0, editorWidth, 40);
     viewport.setBounds (0, 40, editorWidth, 300);
     barShadow.setBounds (0, 40, editorWidth, 6);
     panel.setSize (editorWidth, 300);
@@ -214,7 +255,37 @@ void SolvarkEditor::setTooltipsShown (bool shown)
     }
 }
 
-void SolvarkEditor::closeOverlay() {}
+void SolvarkEditor::openOverlay (std::unique_ptr<juce::Component> content, juce::Point<int> size)
+{
+    closeOverlay();
+    overlay = std::make_unique<tavu::GlassOverlay> (view, std::move (content), size,
+                                                    [this]
+                                                    {
+                                                        closeLater (
+                                                            [] (SolvarkEditor& editor)
+                                                            {
+                                                                editor.closeOverlay();
+                                                                if (editor.isShowing())
+                                                                    editor.grabKeyboardFocus();
+                                                            });
+                                                    });
+    view.addAndMakeVisible (*overlay);
+
+    // The overlay covers the whole view; its content, scaled down when it is large, keeps a margin.
+    const auto placement = overlayPlacement (size);
+    overlay->setBounds (placement.bounds);
+    overlay->setTransform (juce::AffineTransform::scale (placement.k));
+    overlay->toFront (overlay->isShowing());
+}
+
+void SolvarkEditor::closeOverlay()
+{
+    if (overlay != nullptr)
+    {
+        view.removeChildComponent (overlay.get());
+        overlay.reset();
+    }
+}
 
 void SolvarkEditor::closeLater (std::function<void (SolvarkEditor&)> fn)
 {

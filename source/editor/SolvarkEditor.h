@@ -2,8 +2,10 @@
 
 #include "editor/SolvarkPanel.h"
 #include "editor/UpdateNotices.h"
+#include "kit/GlassOverlay.h"
 #include "kit/MenuLook.h"
 #include "kit/TavuLookAndFeel.h"
+#include "kit/TopBar.h"
 #include "plugin/SolvarkProcessor.h"
 
 #include <functional>
@@ -44,7 +46,9 @@ public:
 
     float getUiScale() const { return uiScale; }
     solvark::ui::SolvarkPanel& getPanel() { return panel; }
+    tavu::TopBar& getTopBar() { return topBar; }
     juce::Component& getView() { return view; }
+    tavu::GlassOverlay* getOverlay() const { return overlay.get(); }
     juce::LookAndFeel& getMenuLook() { return menuLook; }
     juce::TooltipWindow* getTooltipWindow() const { return tooltipWindow.get(); }
     solvark::ui::UpdateNotices& getUpdateNotices() { return updates; }
@@ -66,8 +70,11 @@ private:
         void paint (juce::Graphics& g) override;
     };
 
+    /** Shows content in the one glass overlay over the whole view, closing any other first. */
+    void openOverlay (std::unique_ptr<juce::Component> content, juce::Point<int> size);
     /** Runs fn later, if the editor still exists: overlays close this way from their own callbacks. */
     void closeLater (std::function<void (SolvarkEditor&)> fn);
+    void wireTopBar();
     juce::Rectangle<int> screenUserArea() const;
 
     SolvarkProcessor& processor;
@@ -75,9 +82,11 @@ private:
     tavu::TooltipLook tooltipLook;
     solvark::ui::UpdateNotices updates{*this, menuLook}; // the update link and its notices
     View view;
+    tavu::TopBar topBar{"SOLVARK"};
     BarShadow barShadow;
     solvark::ui::SolvarkPanel panel;
     juce::Viewport viewport;
+    std::unique_ptr<tavu::GlassOverlay> overlay;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     float uiScale = 1.0f;
     bool applyingScale = false;

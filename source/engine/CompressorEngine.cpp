@@ -89,6 +89,10 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, cons
     pendingIndex = pendingDelay = -1;
     fadeInCounter = fadeOutCounter = 0;
 
+    for (int i = 0; i < static_cast<int> (preparedOversamplerLatency.size()); ++i)
+        preparedOversamplerLatency[(size_t) i] = oversamplerLatency (i);
+    preparedLookahead = static_cast<int> (std::round (sampleRate * 0.002));
+
     osIndex = -1;
     setParameters (params, nonRealtime);
 
@@ -133,6 +137,25 @@ void CompressorEngine::resetOversamplers() noexcept
         for (auto* set : {&mainOversamplers, &sidechainOversamplers})
             if (auto& os = (*set)[(size_t) osIndex - 1])
                 os->reset();
+}
+
+std::pair<int, int> CompressorEngine::oversamplingIndices (const EngineParams& params) noexcept
+{
+    const int realtimeIndex = std::clamp (params.oversampling, 0, 2);
+    const int offlineIndex =
+        params.offlineOversampling > 0 ? std::clamp (params.offlineOversampling, 1, 3) : realtimeIndex;
+    return {realtimeIndex, offlineIndex};
+}
+
+int CompressorEngine::latencyFor (const EngineParams& params) const noexcept
+{
+    const int lookahead = preparedLookahead.load();
+    if (lookahead < 0)
+        return -1;
+    const auto [realtimeIndex, offlineIndex] = oversamplingIndices (params);
+    const int delay = params.lookaheadMs > 0.0f || params.lookaheadAlways ? lookahead : 0;
+    return delay + std::max (preparedOversamplerLatency[(size_t) realtimeIndex].load(),
+                             preparedOversamplerLatency[(size_t) offlineIndex].load());
 }
 
 int CompressorEngine::oversamplerLatency (int index) const noexcept
@@ -180,9 +203,7 @@ void CompressorEngine::setParameters (const EngineParams& newParams, bool nonRea
     }
     hintEnable.setTargetValue (params.lookaheadMs > 0.0f ? 1.0f : 0.0f);
 
-    const int realtimeIndex = std::clamp (params.oversampling, 0, 2);
-    const int offlineIndex =
-        params.offlineOversampling > 0 ? std::clamp (params.offlineOversampling, 1, 3) : realtimeIndex;
+    const auto [realtimeIndex, offlineIndex] = oversamplingIndices (params);
     const int use = nonRealtime && params.offlineOversampling > 0 ? offlineIndex : realtimeIndex;
 
     const int maxLatency = std::max (oversamplerLatency (realtimeIndex), oversamplerLatency (offlineIndex));

@@ -5,6 +5,7 @@
 #include "engine/LaneOversampler.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -56,6 +57,9 @@ public:
                    const juce::AudioBuffer<float>* sidechain = nullptr);
 
     int getLatencySamples() const noexcept { return latency; }
+    /** The latency setParameters gives these settings at the prepared rate, from figures that
+        prepare fixes: any thread may ask while the engine processes. -1 before prepare. */
+    int latencyFor (const EngineParams& params) const noexcept;
     /** The non-realtime flag of the last prepare or setParameters call. */
     bool isNonRealtime() const noexcept { return nonRealtimeFlag; }
 
@@ -87,6 +91,11 @@ private:
     void runLookahead (float* const* channelData, int start, int length, int channels);
     void mixOutput (float* const* channelData, int start, int length, int channels);
     int oversamplerLatency (int index) const noexcept;
+    /** Realtime and offline oversampling index of a settings record. */
+    static std::pair<int, int> oversamplingIndices (const EngineParams& params) noexcept;
+
+    std::array<std::atomic<int>, 4> preparedOversamplerLatency{};
+    std::atomic<int> preparedLookahead{-1};
 
     double sampleRate = 48000.0;
     int maxBlock = 512;

@@ -69,15 +69,27 @@ bool SolvarkProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void SolvarkProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    int latency = 0;
+    {
+        // Ardour answers a latency change by re-activating us from the thread that reported
+        // it, while its audio thread goes on processing: the wrappers process under the
+        // callback lock, so preparing waits for the block in flight instead of reallocating
+        // under it. The host hears of the new latency after the lock is released.
+        const juce::ScopedLock processing (getCallbackLock());
+        latency = prepareLocked (sampleRate, maximumExpectedSamplesPerBlock);
+    }
+    if (latency != getLatencySamples())
+        reportLatency (latency);
+}
+
+int SolvarkProcessor::prepareLocked (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
     rampLength = juce::jmax (1, juce::roundToInt (sampleRate * 0.03));
     updateVoicing (0, true);
 
     const auto params = fillEngineParams();
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, params, isNonRealtime());
     engine.setParameters (params, isNonRealtime());
-
-    if (engine.getLatencySamples() != getLatencySamples())
-        reportLatency (engine.getLatencySamples());
     pendingLatency = -1;
 
     outputGain.reset (sampleRate, 0.02);
@@ -94,11 +106,15 @@ void SolvarkProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     sidechainCopy.setSize (2, juce::jmax (1, maximumExpectedSamplesPerBlock));
 
     gainReductionDb = 0.0f;
+    return engine.getLatencySamples();
 }
 
 void SolvarkProcessor::reset()
 {
-    if (dryRing.getNumSamples() == 0)
+    // A host that stops processing from another thread while a block runs finds the lock
+    // taken: the block in flight keeps its state, and the next prepare clears it anyway.
+    const juce::ScopedTryLock processing (getCallbackLock());
+    if (!processing.isLocked() || dryRing.getNumSamples() == 0)
         return;
 
     updateVoicing (0, true);
@@ -117,7 +133,13 @@ void SolvarkProcessor::reset()
 
 void SolvarkProcessor::timerCallback()
 {
-    const int latency = pendingLatency.exchange (-1);
+    // The latency of the settings reaches the host at the next tick, even while the host runs no
+    // blocks (a stopped transport); before preparation only a block's figure can be known.
+    const int posted = pendingLatency.exchange (-1);
+    solvark::EngineParams settings;
+    applyLatencySettings (settings);
+    const int expected = engine.latencyFor (settings);
+    const int latency = expected >= 0 ? expected : posted;
     if (latency >= 0 && latency != getLatencySamples())
         reportLatency (latency);
 }

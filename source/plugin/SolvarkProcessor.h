@@ -15,8 +15,13 @@
 
     Threads: the host's audio thread runs processBlock and
     processBlockBypassed, takes no lock and allocates nothing; it hands
-    latency changes to the message thread through `pendingLatency`, which the
-    33 ms timer applies, and publishes the meters as atomics. */
+    latency changes to the message thread through `pendingLatency`, and
+    publishes the meters as atomics. The 33 ms timer reports the latency of
+    the current settings (or, before preparation, what a block posted). prepareToPlay
+    and reset take the callback lock that the format wrappers hold around a
+    block, so a host that re-activates us from another thread mid-block
+    (Ardour answering a latency change) never reallocates under the audio
+    thread. */
 class SolvarkProcessor : public juce::AudioProcessor, private juce::Timer
 {
 public:
@@ -27,7 +32,8 @@ public:
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
     /** Clears the audio state after a transport jump without re-preparing; keeps the parameters,
-        the Platform and the latency. Allocates nothing: hosts may call it on the audio thread. */
+        the Platform and the latency. Allocates nothing: hosts may call it on the audio thread.
+        Does nothing while another thread holds the callback lock (a block in flight). */
     void reset() override;
     void memoryWarningReceived() override {}
 
@@ -68,6 +74,8 @@ public:
 private:
     void timerCallback() override;
     void reportLatency (int samples);
+    /** prepareToPlay's work under the callback lock; returns the engine's latency. */
+    int prepareLocked (double sampleRate, int maximumExpectedSamplesPerBlock);
 
     /** The main channels the processor works on: at most two. */
     int processedChannels (const juce::AudioBuffer<float>& buffer) const noexcept;
@@ -77,6 +85,8 @@ private:
     void writeDryRing (juce::AudioBuffer<float>& buffer, int numChannels, bool bypassed) noexcept;
     void updateVoicing (int numSamples, bool force) noexcept;
     solvark::EngineParams fillEngineParams() const noexcept;
+    /** The settings the latency depends on (oversampling, offline 4x, look-ahead); any thread. */
+    void applyLatencySettings (solvark::EngineParams& params) const noexcept;
     float outputGainTarget() const noexcept;
     float bypassFadeTarget() const noexcept;
     /** The engine's latency, as far back as the dry ring reaches; only for a prepared ring. */

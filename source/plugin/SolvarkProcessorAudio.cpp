@@ -244,14 +244,19 @@ solvark::EngineParams SolvarkProcessor::fillEngineParams() const noexcept
     solvark::applyVoicing (voicing, params);
     params.stage.thresholdDb = -18.0f;
     params.stage.hpfOrder = 1;
-    params.lookaheadAlways = true;
 
     params.mix = juce::jlimit (0.0f, 1.0f, mixValue->load() * 0.01f * voicing.wetScale);
     params.delta = deltaValue->load() > 0.5f;
     params.externalSidechain = scExtValue->load() > 0.5f;
+    applyLatencySettings (params);
+    return params;
+}
+
+void SolvarkProcessor::applyLatencySettings (solvark::EngineParams& params) const noexcept
+{
+    params.lookaheadAlways = true;
     params.oversampling = juce::jlimit (0, 2, juce::roundToInt (osValue->load()));
     params.offlineOversampling = osOfflineValue->load() > 0.5f ? 2 : 0;
-    return params;
 }
 
 float SolvarkProcessor::outputGainTarget() const noexcept

@@ -90,6 +90,39 @@ TEST (Editor, BuildsTheWindowAndLeavesTheStoredScaleAlone)
     EXPECT_NE (editor.getTooltipWindow(), nullptr);
 }
 
+TEST (Editor, TopBarFollowsThePlatformAndDrivesIt)
+{
+    SolvarkProcessor processor;
+    SolvarkEditor editor (processor);
+    auto& bar = editor.getTopBar();
+    EXPECT_EQ (bar.getBounds(), juce::Rectangle<int> (0, 0, 960, 40));
+    EXPECT_EQ (bar.presetName(), processor.platform.currentName());
+    EXPECT_EQ (bar.presetKind(), "FACTORY");
+    EXPECT_EQ (bar.slot(), 0);
+
+    bar.onNext();
+    pump (60);
+    EXPECT_NE (processor.platform.currentName(), "Default");
+    EXPECT_EQ (bar.presetName(), processor.platform.currentName()) << "refreshed by the Platform's change message";
+
+    bar.onPrev();
+    pump (60);
+    EXPECT_EQ (bar.presetName(), "Default");
+
+    bar.onSlot (1);
+    pump (60);
+    EXPECT_EQ (processor.platform.currentSlot(), 1);
+    EXPECT_EQ (bar.slot(), 1);
+
+    bar.onUndo();
+    pump (60);
+    EXPECT_EQ (bar.slot(), processor.platform.currentSlot());
+
+    bar.onDefault();
+    pump (60);
+    EXPECT_EQ (bar.presetName(), "Default");
+}
+
 TEST (Editor, DefaultLookStaysWithTheNewestEditorWhicheverCloses)
 {
     for (const bool firstClosesFirst : {true, false})

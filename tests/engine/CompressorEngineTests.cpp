@@ -85,12 +85,18 @@ TEST (CompressorEngine, LatencyFigures)
     for (const auto& c : cases)
     {
         CompressorEngine engine;
+        EXPECT_EQ (engine.latencyFor (params (c.os, c.offline)), -1);
         engine.prepare (c.rate, 512, params (c.os, c.offline), c.nonRealtime);
         SCOPED_TRACE (::testing::Message()
                       << c.rate << " os " << c.os << " offline " << c.offline << " nonRealtime " << c.nonRealtime);
         EXPECT_EQ (engine.getOversamplingIndex(), c.index);
         EXPECT_EQ (engine.getLatencySamples(), c.latency);
         EXPECT_EQ (engine.getWetPad(), c.wetPad);
+
+        // Known ahead, from an engine that runs other settings.
+        CompressorEngine other;
+        other.prepare (c.rate, 512, params (0, 0), false);
+        EXPECT_EQ (other.latencyFor (params (c.os, c.offline)), c.latency);
     }
 }
 

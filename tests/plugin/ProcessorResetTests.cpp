@@ -1,6 +1,9 @@
 #include "PluginTestHelpers.h"
 #include "support/AllocationCounter.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace solvark::testing;
 
 namespace
@@ -78,4 +81,45 @@ TEST (ProcessorResetOnly, BeforePrepareChangesNothing)
     p.reset();
     EXPECT_EQ (counter.allocations(), 0u);
     EXPECT_EQ (p.getLatencySamples(), 0);
+}
+
+// A host that re-activates the plug-in from another thread while its audio thread is inside a
+// block (the wrappers hold the callback lock around every block) must not reallocate under it.
+TEST (ProcessorPrepareWhileProcessing, PrepareWaitsForTheBlockInFlight)
+{
+    SolvarkProcessor p;
+    OfflineHost host (p);
+    host.prepare (48000.0, 256);
+
+    std::atomic<bool> prepared{false};
+    std::thread other;
+    {
+        const juce::ScopedLock block (p.getCallbackLock());
+        other = std::thread (
+            [&]
+            {
+                p.prepareToPlay (48000.0, 256);
+                prepared = true;
+            });
+        std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        EXPECT_FALSE (prepared.load());
+    }
+    other.join();
+    EXPECT_TRUE (prepared.load());
+}
+
+TEST (ProcessorPrepareWhileProcessing, ResetFromAnotherThreadLeavesTheBlockInFlightAlone)
+{
+    SolvarkProcessor p;
+    OfflineHost host (p);
+    host.prepare (48000.0, 256);
+    auto drums = makeDrumLoop (48000.0, 4800, 2);
+    host.process (drums);
+    const float level = p.inputLevelDb.load();
+    ASSERT_GT (level, -100.0f);
+
+    const juce::ScopedLock block (p.getCallbackLock());
+    std::thread other ([&] { p.reset(); });
+    other.join();
+    EXPECT_EQ (p.inputLevelDb.load(), level);
 }

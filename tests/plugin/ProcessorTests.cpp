@@ -150,6 +150,33 @@ TEST (Processor, ReportsOnlyTheLastOfTwoLatencyChangesBetweenTicks)
     p.removeListener (&counter);
 }
 
+// Hosts run no blocks while their transport is stopped: a setting that changes the latency
+// still reaches them at the next tick.
+TEST (Processor, ReportsTheLatencyOfNewSettingsWithoutABlock)
+{
+    SolvarkProcessor p;
+    setParameter (p, "osOffline", 0.0f);
+    setParameter (p, "os", 0.0f);
+    OfflineHost host (p);
+    host.prepare (48000.0, 256);
+    ASSERT_EQ (p.getLatencySamples(), 96);
+
+    LatencyCounter counter;
+    p.addListener (&counter);
+    setParameter (p, "os", 2.0f);
+    OfflineHost::pumpMessages (120);
+    const int reported = p.getLatencySamples();
+    EXPECT_GT (reported, 96);
+    EXPECT_EQ (counter.changes, 1);
+
+    auto audio = makeNoise (2, 256);
+    host.process (audio);
+    OfflineHost::pumpMessages (120);
+    EXPECT_EQ (p.getLatencySamples(), reported) << "the block runs at the latency already reported";
+    EXPECT_EQ (counter.changes, 1);
+    p.removeListener (&counter);
+}
+
 TEST (Processor, FullBypassIsTheInputDelayedByTheLatencyInBothPaths)
 {
     // Large host blocks included: the ring must still hold the previous block.

@@ -1,0 +1,322 @@
+#include "ClapTestHost.h"
+#include "X11Screenshot.h"
+#include "X11TestWindow.h"
+#include "editor/SolvarkEditor.h"
+#include "support/MessageLoop.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+using namespace solvark::testing;
+namespace abi = solvark::clap::abi;
+
+constexpr const char* solvarkId = "com.tavudsp.solvark";
+constexpr std::int64_t megabyte = 1 << 20;
+const juce::File screenshots{SOLVARK_SCREENSHOT_DIR};
+
+void pumpJuce (int milliseconds) { solvark::testing::runMessageLoop (milliseconds); }
+
+juce::String percent (double scale) { return juce::String (juce::roundToInt (scale * 100.0)); }
+
+/** A host's desktop-level component holding an editor inside the test's X11 window. Like a host,
+    it deletes the editor before its own window, so the plug-in never touches a destroyed window. */
+struct EmbeddedEditor
+{
+    EmbeddedEditor (juce::AudioProcessorEditor* editorToShow, std::uintptr_t parent) : editor (editorToShow)
+    {
+        holder.addAndMakeVisible (*editor);
+        const auto area = editor->getBoundsInParent();
+        holder.setSize (area.getRight(), area.getBottom());
+        holder.addToDesktop (0, reinterpret_cast<void*> (parent));
+        holder.setVisible (true);
+    }
+
+    ~EmbeddedEditor()
+    {
+        holder.removeAllChildren();
+        editor.reset();
+        holder.removeFromDesktop();
+    }
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Component holder;
+};
+
+/** The window's contents once the editor has painted its panel there: a loaded machine may take
+    a while to get the first frames onto the screen. */
+juce::Image captureWhenDrawn (const X11TestWindow& window, double scale, const std::function<void()>& pump)
+{
+    juce::Image shot;
+    for (int attempt = 0; attempt < 40; ++attempt)
+    {
+        shot = captureX11Window (window.handle());
+        if (shot.isValid() &&
+            shot.getPixelAt (juce::roundToInt (430 * scale), juce::roundToInt (180 * scale)) != juce::Colours::black)
+            break;
+        pump();
+    }
+    return shot;
+}
+
+/** The panel area of a screenshot: not black, not one flat colour. */
+void expectPanelDrawn (const juce::Image& shot, double scale, bool vuLit = true)
+{
+    ASSERT_TRUE (shot.isValid());
+    const auto at = [&] (int x, int y)
+    { return shot.getPixelAt (juce::roundToInt (x * scale), juce::roundToInt (y * scale)); };
+    EXPECT_NE (at (430, 180), juce::Colours::black) << "the amount knob";
+    EXPECT_NE (at (430, 180), at (100, 300)) << "knob and panel differ";
+    if (vuLit)
+    {
+        EXPECT_GT (at (800, 100).getBrightness(), 0.5f) << "the lit VU face";
+    }
+}
+
+/** The SOLVARK.clap module in the project's CLAP host, its editor in an X11 window. */
+class HostedClap : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!parent.isOpen())
+            GTEST_SKIP() << "no X display";
+        ASSERT_TRUE (host.loadError.empty()) << host.loadError;
+        ASSERT_NE (host.createPlugin (solvarkId), nullptr);
+        gui = host.ext<abi::PluginGui> (abi::ext::gui);
+        ASSERT_NE (gui, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (parent.isOpen())
+        {
+            EXPECT_EQ (parent.errors(), 0);
+        }
+    }
+
+    /** Opens the editor at a host scale; returns its size in host pixels. */
+    std::pair<std::uint32_t, std::uint32_t> open (double scale)
+    {
+        const auto* p = host.plugin();
+        std::uint32_t w = 0, h = 0;
+        EXPECT_TRUE (gui->create (p, "x11", false));
+        EXPECT_TRUE (gui->setScale (p, scale));
+        const abi::Window window{"x11", {.x11 = parent.handle()}};
+        EXPECT_TRUE (gui->setParent (p, &window));
+        EXPECT_TRUE (gui->show (p));
+        EXPECT_TRUE (gui->getSize (p, &w, &h));
+        return {w, h};
+    }
+
+    void close()
+    {
+        gui->hide (host.plugin());
+        gui->destroy (host.plugin());
+        host.pump (20);
+    }
+
+    /** Loads a state made on a processor of this process. */
+    void loadState (const std::function<void (SolvarkProcessor&)>& edit)
+    {
+        SolvarkProcessor source;
+        edit (source);
+        juce::MemoryBlock state;
+        source.getStateInformation (state);
+        ASSERT_TRUE (host.loadState (state.getData(), state.getSize()));
+        host.pump (50);
+    }
+
+    X11TestWindow parent{1920, 700};
+    ClapTestHost host{SOLVARK_CLAP_PATH};
+    const abi::PluginGui* gui = nullptr;
+};
+
+void setValue (SolvarkProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+TEST_F (HostedClap, EditorHasItsSizeAtBothScales)
+{
+    for (const auto scale : {1.0, 2.0})
+    {
+        const auto [w, h] = open (scale);
+        EXPECT_EQ (w, (std::uint32_t) (960 * scale));
+        EXPECT_EQ (h, (std::uint32_t) (340 * scale));
+        host.pump (400);
+        EXPECT_GE (parent.childCount(), 1);
+        const auto shot = captureWhenDrawn (parent, scale, [this] { host.pump (100); });
+        expectPanelDrawn (shot, scale);
+        EXPECT_TRUE (writePng (shot.getClippedImage ({(int) w, (int) h}),
+                               screenshots.getChildFile ("clap_default_" + percent (scale) + ".png")));
+        close();
+        EXPECT_EQ (parent.childCount(), 0);
+    }
+}
+
+TEST_F (HostedClap, OpensAndClosesTwentyTimesWithoutGrowing)
+{
+    for (int i = 0; i < 3; ++i) // warm-up: images decoded at both densities
+    {
+        open (i % 2 == 0 ? 1.0 : 2.0);
+        host.pump (60);
+        close();
+    }
+    const auto before = residentBytes();
+    for (int i = 0; i < 20; ++i)
+    {
+        open (i % 2 == 0 ? 1.0 : 2.0);
+        host.pump (40);
+        close();
+        ASSERT_EQ (parent.childCount(), 0) << i;
+    }
+    const auto grown = residentBytes() - before;
+    RecordProperty ("residentGrowthKiB", (int) (grown / 1024));
+    EXPECT_LT (grown, 12 * megabyte);
+}
+
+TEST_F (HostedClap, ScreenshotsOfTheStatesThatMatter)
+{
+    struct Look
+    {
+        const char* name;
+        std::function<void (SolvarkProcessor&)> edit;
+    };
+    const Look looks[] = {
+        {"mode_hot_delta",
+         [] (SolvarkProcessor& p)
+         {
+             setValue (p, "mode", 3.0f);
+             setValue (p, "hot", 1.0f);
+             setValue (p, "delta", 1.0f);
+             setValue (p, "amount", 8.0f);
+         }},
+        {"bypass", [] (SolvarkProcessor& p) { setValue (p, "bypass", 1.0f); }},
+        {"midi_badges",
+         [] (SolvarkProcessor& p)
+         {
+             juce::ValueTree midi ("MIDI");
+             for (const auto& [cc, id] :
+                  {std::pair{20, "mix"}, std::pair{21, "mix"}, std::pair{7, "amount"}, std::pair{64, "bypass"}})
+                 midi.appendChild (juce::ValueTree ("CC", {{"cc", cc}, {"param", id}}), nullptr);
+             p.platform.midiLearn.fromValueTree (midi);
+         }},
+    };
+
+    std::map<juce::String, juce::Image> shots;
+    for (const auto scale : {1.0, 2.0})
+    {
+        loadState ([] (SolvarkProcessor&) {});
+        open (scale);
+        host.pump (400);
+        shots["default"] = captureWhenDrawn (parent, scale, [this] { host.pump (100); });
+        close();
+
+        for (const auto& look : looks)
+        {
+            loadState (look.edit);
+            const auto [w, h] = open (scale);
+            host.pump (600); // the VU face takes 0.3 s to go dark
+            const auto shot = captureWhenDrawn (parent, scale, [this] { host.pump (100); });
+            expectPanelDrawn (shot, scale, juce::String (look.name) != "bypass");
+            EXPECT_TRUE (writePng (
+                shot.getClippedImage ({(int) w, (int) h}),
+                screenshots.getChildFile (juce::String ("clap_") + look.name + "_" + percent (scale) + ".png")));
+            shots[look.name] = shot;
+            close();
+        }
+
+        const auto at = [&] (const char* look, int x, int y)
+        { return shots[look].getPixelAt (juce::roundToInt (x * scale), juce::roundToInt (y * scale)); };
+        EXPECT_LT (at ("bypass", 780, 100).getBrightness(), at ("default", 780, 100).getBrightness() - 0.2f)
+            << "the VU face is dark while bypassed";
+        EXPECT_NE (at ("mode_hot_delta", 690, 246), at ("default", 690, 246)) << "HOT lit";
+    }
+}
+
+juce::File vst3Bundle() { return juce::File (SOLVARK_VST3_PATH); }
+
+std::unique_ptr<juce::AudioPluginInstance> loadVst3()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, vst3Bundle().getFullPathName());
+    if (types.isEmpty())
+        return {};
+    juce::String error;
+    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+}
+
+TEST (HostedVst3, EditorHasItsSizeAtBothScalesAndOpensTwentyTimes)
+{
+    const X11TestWindow parent (1920, 700);
+    if (!parent.isOpen())
+        GTEST_SKIP() << "no X display";
+
+    {
+        auto plugin = loadVst3();
+        ASSERT_NE (plugin, nullptr) << vst3Bundle().getFullPathName();
+
+        const auto openClose = [&] (float scale, bool check)
+        {
+            auto* editor = plugin->createEditorIfNeeded();
+            ASSERT_NE (editor, nullptr);
+            editor->setScaleFactor (scale);
+            const EmbeddedEditor embedded (editor, parent.handle());
+            pumpJuce (check ? 400 : 40);
+            if (!check)
+                return;
+            EXPECT_EQ (editor->getWidth(), juce::roundToInt (960 * scale));
+            EXPECT_EQ (editor->getHeight(), juce::roundToInt (340 * scale));
+            EXPECT_GE (parent.childCount(), 1);
+            const auto shot = captureWhenDrawn (parent, scale, [] { pumpJuce (100); });
+            expectPanelDrawn (shot, scale);
+            EXPECT_TRUE (writePng (shot.getClippedImage (editor->getBounds()),
+                                   screenshots.getChildFile ("vst3_default_" + percent (scale) + ".png")));
+        };
+
+        openClose (1.0f, true);
+        openClose (2.0f, true);
+        openClose (1.0f, false);
+        const auto before = residentBytes();
+        for (int i = 0; i < 20; ++i)
+            openClose (i % 2 == 0 ? 1.0f : 2.0f, false);
+        const auto grown = residentBytes() - before;
+        RecordProperty ("residentGrowthKiB", (int) (grown / 1024));
+        EXPECT_LT (grown, 12 * megabyte);
+        EXPECT_EQ (parent.childCount(), 0);
+    }
+    EXPECT_EQ (parent.errors(), 0);
+}
+
+TEST (InProcessEditor, ScreenshotsOfTheLearnRing)
+{
+    const X11TestWindow parent (1920, 700);
+    if (!parent.isOpen())
+        GTEST_SKIP() << "no X display";
+
+    {
+        SolvarkProcessor processor;
+        juce::ValueTree midi ("MIDI");
+        midi.appendChild (juce::ValueTree ("CC", {{"cc", 20}, {"param", "mix"}}), nullptr);
+        processor.platform.midiLearn.fromValueTree (midi);
+        processor.platform.midiLearn.learn ("amount");
+
+        for (const auto scale : {1.0f, 2.0f})
+        {
+            auto* editor = processor.createEditorIfNeeded();
+            editor->setScaleFactor (scale);
+            const EmbeddedEditor embedded (editor, parent.handle());
+            pumpJuce (300);
+            const auto shot = captureWhenDrawn (parent, scale, [] { pumpJuce (100); });
+            expectPanelDrawn (shot, scale);
+            EXPECT_TRUE (writePng (shot.getClippedImage (editor->getBoundsInParent()),
+                                   screenshots.getChildFile ("learn_ring_" + percent (scale) + ".png")));
+        }
+    }
+    EXPECT_EQ (parent.errors(), 0);
+}
+} // namespace

@@ -1,0 +1,63 @@
+#include "X11Screenshot.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fstream>
+#include <unistd.h>
+
+namespace solvark::testing
+{
+juce::Image captureX11Window (std::uintptr_t window)
+{
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return {};
+
+    juce::Image result;
+    XWindowAttributes attributes{};
+    XSync (display, False);
+
+    if (XGetWindowAttributes (display, (::Window) window, &attributes) != 0)
+    {
+        if (auto* image = XGetImage (display, (::Window) window, 0, 0, (unsigned) attributes.width,
+                                     (unsigned) attributes.height, AllPlanes, ZPixmap))
+        {
+            result = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
+            const juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
+
+            for (int y = 0; y < attributes.height; ++y)
+                for (int x = 0; x < attributes.width; ++x)
+                {
+                    const auto p = XGetPixel (image, x, y);
+                    pixels.setPixelColour (x, y,
+                                           juce::Colour ((juce::uint8) ((p & image->red_mask) >> 16),
+                                                         (juce::uint8) ((p & image->green_mask) >> 8),
+                                                         (juce::uint8) (p & image->blue_mask)));
+                }
+
+            XDestroyImage (image);
+        }
+    }
+
+    XCloseDisplay (display);
+    return result;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    if (!image.isValid() || !file.getParentDirectory().createDirectory())
+        return false;
+
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+std::int64_t residentBytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    std::int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (std::int64_t) sysconf (_SC_PAGESIZE);
+}
+} // namespace solvark::testing

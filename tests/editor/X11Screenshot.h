@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <juce_graphics/juce_graphics.h>
+
+namespace solvark::testing
+{
+/** What the X server shows of a window and its children right now, as the user would see it. */
+juce::Image captureX11Window (std::uintptr_t window);
+
+/** Writes an image as a PNG file, replacing one that is there. */
+bool writePng (const juce::Image& image, const juce::File& file);
+
+/** The process's resident memory in bytes. */
+std::int64_t residentBytes();
+} // namespace solvark::testing
