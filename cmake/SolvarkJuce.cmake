@@ -30,7 +30,7 @@ target_compile_definitions(SOLVARK
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1
-        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_PLUGINHOST_VST3=1
         JUCE_USE_FLAC=1
         JUCE_USE_OGGVORBIS=1
@@ -51,6 +51,12 @@ target_link_libraries(SOLVARK
         PkgConfig::SOLVARK_SYSTEM_LIBS
         Threads::Threads
         ${CMAKE_DL_LIBS})
+
+# The checking builds (sanitizers, Debug) evaluate and log every jassert, and the
+# tests fail on any hit (tests/support/TestMain.cpp); a release build has none.
+if(SOLVARK_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_definitions(SOLVARK PUBLIC JUCE_LOG_ASSERTIONS=1)
+endif()
 
 # Code outside the shared-code target sees the same definitions.
 target_compile_definitions(SOLVARK INTERFACE $<TARGET_PROPERTY:SOLVARK,COMPILE_DEFINITIONS>)

@@ -2,7 +2,8 @@
 # Builds both plug-ins in Release and installs them into the user's plug-in folders.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build_dir="$(bash "$root/scripts/configure.sh" | tail -n 1)"
+# Always the release plug-ins, whatever checking build the environment asks the tests for.
+build_dir="$(SOLVARK_SANITIZE= SOLVARK_BUILD_TYPE=Release bash "$root/scripts/configure.sh" | tail -n 1)"
 
 cmake --build "$build_dir" --target solvark_plugins
 

@@ -1,8 +1,25 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test with CTest (under Xvfb when there is no display).
+# Checks the C++ formatting, builds everything and runs every test with CTest (under Xvfb when there is
+# no display). SOLVARK_SANITIZE=address (ASan+UBSan) or thread (TSan), and SOLVARK_BUILD_TYPE=Debug,
+# run the same suite in a checking build of its own (see README).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$(bash "$root/scripts/configure.sh" | tail -n 1)"
+
+bash "$root/scripts/check-format.sh"
+
+# The sanitizers' settings hold for the tools the build runs as well as for the tests.
+supp="$root/tests/sanitizers"
+case "${SOLVARK_SANITIZE:-}" in
+  address)
+    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_init_order=1:check_initialization_order=1"
+    export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    ;;
+  thread)
+    export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:suppressions=$supp/tsan.supp:print_suppressions=0"
+    ;;
+esac
 
 cmake --build "$build_dir"
 

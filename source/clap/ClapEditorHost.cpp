@@ -55,6 +55,8 @@ void ClapEditorHost::destroy()
     editor->removeComponentListener (this);
     holder->removeFromDesktop();
     holder->removeChildComponent (editor.get());
+    // The processor forgets its active editor before the editor goes, as JUCE requires.
+    processor.editorBeingDeleted (editor.get());
     editor.reset();
     holder.reset();
 }

@@ -74,6 +74,7 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, cons
 
     dryCopy.setSize (2, maxBlock, false, false, true);
     sidechainCopy.setSize (2, maxBlock, false, false, true);
+    monoPartner.setSize (1, maxBlock, false, false, true);
     stageScratch.setSize (4, maxBlock * 8, false, false, true);
     wetPadRing.setSize (2, delayRingSize, false, false, true);
     dryDelayRing.setSize (2, delayRingSize, false, false, true);

@@ -125,6 +125,7 @@ private:
     std::vector<float> hints;
 
     juce::AudioBuffer<float> dryCopy, sidechainCopy;
+    juce::AudioBuffer<float> monoPartner;  // the oversamplers' second channel for a mono input
     juce::AudioBuffer<float> stageScratch; // makeup per stage sample, mono right, previous stage's pair
     juce::AudioBuffer<float> wetPadRing, dryDelayRing;
     int wetPadWrite = 0, dryDelayWrite = 0;

@@ -80,10 +80,15 @@ float CompressorEngine::process (juce::AudioBuffer<float>& buffer, int numChanne
         juce::dsp::AudioBlock<float> view (channelData, (size_t) k, (size_t) start, (size_t) len);
         if (osIndex > 0 && mainOversamplers[(size_t) osIndex - 1] != nullptr)
         {
+            // The oversamplers are made for two channels; a mono input gets a silent partner.
+            float* pair[2] = {channelData[0] + start, k > 1 ? channelData[1] + start : monoPartner.getWritePointer (0)};
+            if (k < 2)
+                juce::FloatVectorOperations::clear (pair[1], len);
+            juce::dsp::AudioBlock<float> pairView (pair, 2, (size_t) len);
             auto& os = *mainOversamplers[(size_t) osIndex - 1];
-            auto up = os.processSamplesUp (view);
+            auto up = os.processSamplesUp (pairView);
             processStereo (up, k, scBlock);
-            os.processSamplesDown (view);
+            os.processSamplesDown (pairView);
         }
         else
         {

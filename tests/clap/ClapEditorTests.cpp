@@ -3,6 +3,7 @@
 #include "X11TestWindow.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/native/juce_EventLoopInternal_linux.h>
 
 namespace
 {
@@ -34,7 +35,6 @@ TEST (ClapEditor, EmbedsInAHostX11WindowWithSizesAndHints)
         std::uint32_t w = 0, h = 0;
         EXPECT_FALSE (gui->getSize (p, &w, &h)) << "no editor yet";
 
-        const auto fdsBefore = host.fds.size();
         ASSERT_TRUE (gui->create (p, "x11", false));
         ASSERT_TRUE (gui->getSize (p, &w, &h));
         EXPECT_EQ (w, 400u);
@@ -69,7 +69,12 @@ TEST (ClapEditor, EmbedsInAHostX11WindowWithSizesAndHints)
         ASSERT_TRUE (gui->setParent (p, &window));
         ASSERT_TRUE (gui->show (p));
         host.pump (200);
-        EXPECT_GT (host.fds.size(), fdsBefore) << "the X11 connection joins the host's run loop";
+        // JUCE's loop now waits on its queue and the X11 connection (opened by this window or
+        // by an earlier one in this process); the host waits on every one of them.
+        const auto juceFds = juce::LinuxEventLoopInternal::getRegisteredFds();
+        EXPECT_GE (juceFds.size(), 2u);
+        for (const auto fd : juceFds)
+            EXPECT_EQ (host.fds.count (fd), 1u) << "descriptor " << fd << " joins the host's run loop";
 
         EXPECT_GE (parent.childCount(), 1) << "the editor's window is a child of the host's";
 

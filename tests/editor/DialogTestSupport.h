@@ -1,12 +1,14 @@
 #pragma once
 
+#include "support/MessageLoop.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace solvark::testing
 {
 /** Runs the message loop for about `milliseconds`. */
-inline void pump (int milliseconds = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+inline void pump (int milliseconds = 20) { runMessageLoop (milliseconds); }
 
 /** Runs the message loop until `done` holds or about `milliseconds` have passed. */
 inline bool pumpUntil (const std::function<bool()>& done, int milliseconds = 5000)

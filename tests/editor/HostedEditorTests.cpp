@@ -4,6 +4,7 @@
 #include "editor/SolvarkEditor.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/PresetLists.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,7 +18,7 @@ constexpr const char* solvarkId = "com.tavudsp.solvark";
 constexpr std::int64_t megabyte = 1 << 20;
 const juce::File screenshots{SOLVARK_SCREENSHOT_DIR};
 
-void pumpJuce (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+void pumpJuce (int milliseconds) { solvark::testing::runMessageLoop (milliseconds); }
 
 juce::String percent (double scale) { return juce::String (juce::roundToInt (scale * 100.0)); }
 

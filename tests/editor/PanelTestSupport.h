@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/SolvarkPanel.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -80,5 +81,5 @@ struct GestureCounter : juce::AudioProcessorListener
 };
 
 /** Runs the message loop for a while, so posted calls run. */
-inline void pump (int milliseconds = 20) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+inline void pump (int milliseconds = 20) { runMessageLoop (milliseconds); }
 } // namespace solvark::testing

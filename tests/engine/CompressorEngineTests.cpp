@@ -253,6 +253,27 @@ TEST (CompressorEngine, EmptyAndMonoBlocks)
     EXPECT_NE (mono.getSample (0, 4000), reference.getSample (0, 4000));
 }
 
+TEST (CompressorEngine, MonoIsTheLeftOfTheSameSignalOnBothChannels)
+{
+    // 1x, 2x, 4x and offline 8x: the oversamplers run a mono block with a partner channel.
+    for (const auto& [oversampling, offline] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 0}, std::pair{1, 3}})
+    {
+        const auto p = params (oversampling, offline);
+        const auto left = solvark::testing::makeDrumLoop (48000.0, 4800, 1);
+        juce::AudioBuffer<float> both (2, 4800);
+        both.copyFrom (0, 0, left, 0, 0, 4800);
+        both.copyFrom (1, 0, left, 0, 0, 4800);
+
+        CompressorEngine monoEngine, stereoEngine;
+        monoEngine.prepare (48000.0, 512, p, offline > 0);
+        stereoEngine.prepare (48000.0, 512, p, offline > 0);
+        const auto mono = render (monoEngine, left, 512, p, offline > 0);
+        const auto stereo = render (stereoEngine, both, 512, p, offline > 0);
+        for (int i = 0; i < 4800; ++i)
+            ASSERT_EQ (mono.getSample (0, i), stereo.getSample (0, i)) << oversampling << "/" << offline << " at " << i;
+    }
+}
+
 TEST (CompressorEngine, StructuralChangeCrossFadesAndASecondWaits)
 {
     for (int os : {0, 1})

@@ -150,6 +150,10 @@ TEST (Jobs, BusySlotDropsTheTaskUnrun)
     EXPECT_EQ (secondRuns.load(), 0);
     EXPECT_FALSE (runJob (3, [] {}));
     EXPECT_FALSE (runJob (-1, [] {}));
+
+    // As when the last plug-in instance goes: no job thread outlives the test.
+    ++instanceCount;
+    shutdownOnlineWorkers();
 }
 
 TEST (Jobs, OnlyTheLastInstanceShutdownStopsTheThreads)

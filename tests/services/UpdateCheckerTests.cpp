@@ -5,6 +5,7 @@
 #include "services/Jobs.h"
 #include "services/Settings.h"
 #include "services/UpdateChecker.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -34,7 +35,7 @@ juce::String manifest (const juce::String& latest, bool critical = false, const 
 bool waitFor (const std::function<bool()>& done)
 {
     for (int i = 0; i < 1000 && !done(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        solvark::testing::runMessageLoop (10);
     return done();
 }
 
@@ -65,6 +66,9 @@ protected:
     void TearDown() override
     {
         waitFor ([] { return !isJobRunning (0); });
+        // As when the last plug-in instance goes: no job thread outlives the test.
+        ++instanceCount;
+        shutdownOnlineWorkers();
         checker.fetch = httpFetch;
         checker.setVerificationKey (makeVerificationKey());
     }
@@ -260,7 +264,7 @@ TEST_F (UpdateCheckerTest, AutomaticCheckRunsOnceAndOnlyWhenEnabled)
     storeLastCheck (0);
     second.attach();
     EXPECT_FALSE (isJobRunning (0));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    solvark::testing::runMessageLoop (100);
     EXPECT_EQ (calls, 0);
     EXPECT_EQ (fetchCount(), 2u);
 }

@@ -4,17 +4,14 @@
 #include <cstdlib>
 #include <new>
 
-/** The test binary replaces malloc and friends, so both operator new and
-    JUCE's HeapBlock (which calls std::malloc) are counted. glibc documents
-    replacing these in the main program and exports its own under __libc_*. */
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void* __libc_memalign (std::size_t, std::size_t);
-    void __libc_free (void*);
-}
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define SOLVARK_SANITIZER_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SOLVARK_SANITIZER_ALLOCATOR 1
+#endif
 
 namespace
 {
@@ -27,7 +24,55 @@ inline void noteAllocation()
     if (counting)
         ++allocationCount;
 }
+
+inline void noteDeallocation (const volatile void* p)
+{
+    if (p != nullptr && counting)
+        ++deallocationCount;
+}
 } // namespace
+
+#ifdef SOLVARK_SANITIZER_ALLOCATOR
+
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
+// GCC's runtimes export the hook without shipping this header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
+                                                          void (*) (const volatile void*));
+#endif
+
+namespace
+{
+/** A sanitizer owns malloc and operator new, and replacing them crashes it before
+    main; its allocation hooks see every heap allocation, new and malloc alike. */
+void installHooks()
+{
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks ([] (const volatile void*, std::size_t) { noteAllocation(); },
+                                                   [] (const volatile void* p) { noteDeallocation (p); });
+    (void) installed;
+}
+} // namespace
+
+#else
+
+namespace
+{
+void installHooks() {}
+} // namespace
+
+/** The test binary replaces malloc and friends, so both operator new and
+    JUCE's HeapBlock (which calls std::malloc) are counted. glibc documents
+    replacing these in the main program and exports its own under __libc_*. */
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
+}
 
 extern "C"
 {
@@ -72,8 +117,7 @@ extern "C"
 
     void free (void* p)
     {
-        if (p != nullptr && counting)
-            ++deallocationCount;
+        noteDeallocation (p);
         __libc_free (p);
     }
 }
@@ -112,11 +156,14 @@ void operator delete[] (void* p, std::align_val_t) noexcept { free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
 
+#endif
+
 namespace solvark::testing
 {
 AllocationCounter::AllocationCounter()
     : startAllocations (allocationCount), startDeallocations (deallocationCount), wasCounting (counting)
 {
+    installHooks();
     counting = true;
 }
 

@@ -5,7 +5,9 @@
 namespace solvark::testing
 {
 /** Counts heap allocations and frees made by the current thread while alive.
-    The test binary replaces the global operator new and delete to do this. */
+    The test binary replaces malloc, free and the global operator new and delete
+    to do this; under a sanitizer, which owns the allocator, it uses the
+    sanitizer's allocation hooks instead. */
 class AllocationCounter
 {
 public:

@@ -1,5 +1,7 @@
 #include "support/OfflineHost.h"
 
+#include "support/MessageLoop.h"
+
 #include <cmath>
 
 namespace solvark::testing
@@ -59,10 +61,7 @@ void OfflineHost::process (juce::AudioBuffer<float>& audio, const juce::MidiBuff
     }
 }
 
-void OfflineHost::pumpMessages (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+void OfflineHost::pumpMessages (int milliseconds) { runMessageLoop (milliseconds); }
 
 juce::AudioBuffer<float> makeDrumLoop (double sampleRate, int numSamples, int numChannels, float peak)
 {

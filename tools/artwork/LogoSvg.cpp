@@ -1,5 +1,6 @@
 #include "LogoSvg.h"
 
+#include "Shading.h"
 #include "kit/Fonts.h"
 
 namespace artwork
@@ -44,7 +45,10 @@ namespace
     juce::Path textPath (const juce::String& text, int style, float tracking)
     {
         juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (tavu::font (style, 100.0f, tracking), text, 0.0f, 0.0f);
+        {
+            const std::scoped_lock lock (textMutex());
+            glyphs.addLineOfText (tavu::font (style, 100.0f, tracking), text, 0.0f, 0.0f);
+        }
         juce::Path path;
         glyphs.createPath (path);
         return path;

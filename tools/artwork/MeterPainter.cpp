@@ -65,8 +65,8 @@ void paintFace (juce::Graphics& g, const PanelGeometry& geo, const Part& part, b
         const auto a = toAngle (m.db);
         g.setColour (m.db > 0.0f ? red : print);
         g.drawLine ({polar (pivot, arcR - 0.5f, a), polar (pivot, arcR + 7.5f, a)}, 1.2f);
-        g.drawText (m.text, juce::Rectangle<float> (20.0f, 11.0f).withCentre (polar (pivot, arcR + 14.0f, a)),
-                    juce::Justification::centred, false);
+        drawText (g, m.text, juce::Rectangle<float> (20.0f, 11.0f).withCentre (polar (pivot, arcR + 14.0f, a)),
+                  juce::Justification::centred);
     }
 
     for (const auto db : minor)
@@ -79,22 +79,23 @@ void paintFace (juce::Graphics& g, const PanelGeometry& geo, const Part& part, b
     const auto signs = label (12.0f, 0.0f);
     g.setFont (signs);
     g.setColour (print);
-    g.drawText (juce::String::fromUTF8 ("\xe2\x88\x92"),
-                juce::Rectangle<float> (12.0f, 12.0f).withCentre (polar (pivot, arcR - 8.0f, toAngle (-20.0f) - 0.03f)),
-                juce::Justification::centred, false);
+    drawText (g, juce::String::fromUTF8 ("\xe2\x88\x92"),
+              juce::Rectangle<float> (12.0f, 12.0f).withCentre (polar (pivot, arcR - 8.0f, toAngle (-20.0f) - 0.03f)),
+              juce::Justification::centred);
     g.setColour (red);
-    g.drawText ("+",
-                juce::Rectangle<float> (12.0f, 12.0f).withCentre (polar (pivot, arcR - 8.0f, toAngle (3.0f) + 0.03f)),
-                juce::Justification::centred, false);
+    drawText (g, "+",
+              juce::Rectangle<float> (12.0f, 12.0f).withCentre (polar (pivot, arcR - 8.0f, toAngle (3.0f) + 0.03f)),
+              juce::Justification::centred);
 
     g.setColour (print);
     g.setFont (label (17.0f, 0.12f, tavu::condensedBlack));
-    g.drawText ("VU", juce::Rectangle<float> (60.0f, 18.0f).withCentre ({pivot.x, face.getBottom() - 33.0f}),
-                juce::Justification::centred, false);
+    drawText (g, "VU", juce::Rectangle<float> (60.0f, 18.0f).withCentre ({pivot.x, face.getBottom() - 33.0f}),
+              juce::Justification::centred);
     g.setFont (label (7.0f, 0.2f));
     g.setColour (print.withAlpha (0.75f));
-    g.drawText ("GAIN REDUCTION", juce::Rectangle<float> (90.0f, 9.0f).withCentre ({pivot.x, face.getBottom() - 21.0f}),
-                juce::Justification::centred, false);
+    drawText (g, "GAIN REDUCTION",
+              juce::Rectangle<float> (90.0f, 9.0f).withCentre ({pivot.x, face.getBottom() - 21.0f}),
+              juce::Justification::centred);
 
     // Unlit, only the room light reaches the face.
     if (!lit)
@@ -112,7 +113,7 @@ void paintFace (juce::Graphics& g, const PanelGeometry& geo, const Part& part, b
     g.drawLine (cover.getX(), cover.getY() + 0.5f, cover.getRight(), cover.getY() + 0.5f, 0.8f);
     g.setFont (label (6.5f, 0.35f));
     g.setColour (inkMuted.withAlpha (0.7f));
-    g.drawText ("TAVU DSP", cover.translated (0.0f, 0.5f), juce::Justification::centred, false);
+    drawText (g, "TAVU DSP", cover.translated (0.0f, 0.5f), juce::Justification::centred);
 
     // The bezel's shadow on the face and the glass over it.
     g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.45f), face.getX(), face.getY(),

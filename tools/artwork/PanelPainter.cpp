@@ -17,11 +17,11 @@ namespace
     {
         g.setFont (font);
         g.setColour (juce::Colours::black.withAlpha (0.6f));
-        g.drawText (text, area.translated (-0.45f, -0.45f), just, false);
+        drawText (g, text, area.translated (-0.45f, -0.45f), just);
         g.setColour (juce::Colours::white.withAlpha (0.12f));
-        g.drawText (text, area.translated (0.5f, 0.55f), just, false);
+        drawText (g, text, area.translated (0.5f, 0.55f), just);
         g.setColour (colour);
-        g.drawText (text, area, just, false);
+        drawText (g, text, area, just);
     }
 
     void engraveLine (juce::Graphics& g, juce::Line<float> line, float width, juce::Colour colour)
@@ -144,9 +144,9 @@ namespace
         const auto f = label (17.0f, 0.32f, tavu::condensedBlack);
         g.setFont (f);
         g.setColour (juce::Colours::white.withAlpha (0.6f));
-        g.drawText ("SOLVARK", text.translated (0.5f, 0.6f), juce::Justification::centred, false);
+        drawText (g, "SOLVARK", text.translated (0.5f, 0.6f), juce::Justification::centred);
         g.setColour (juce::Colour (0xff1c2233));
-        g.drawText ("SOLVARK", text, juce::Justification::centred, false);
+        drawText (g, "SOLVARK", text, juce::Justification::centred);
     }
 
     void paintKey (juce::Graphics& g, juce::Rectangle<float> key, const juce::String& text, bool pressed,
@@ -221,17 +221,17 @@ namespace
         if (pressed)
         {
             g.setColour (amber.withAlpha (0.35f));
-            g.drawText (text, textArea.translated (0.0f, 0.3f).expanded (0.4f), juce::Justification::centred, false);
+            drawText (g, text, textArea.translated (0.0f, 0.3f).expanded (0.4f), juce::Justification::centred);
             g.setColour (amberLight);
         }
         else
         {
             g.setColour (juce::Colours::black.withAlpha (0.55f));
-            g.drawText (text, textArea.translated (0.0f, 0.6f), juce::Justification::centred, false);
+            drawText (g, text, textArea.translated (0.0f, 0.6f), juce::Justification::centred);
             g.setColour (ink.withAlpha (0.88f));
         }
 
-        g.drawText (text, textArea, juce::Justification::centred, false);
+        drawText (g, text, textArea, juce::Justification::centred);
     }
 
     void paintJewel (juce::Graphics& g, juce::Point<float> c, float bezel, float jewel, juce::Colour hue, bool lit)

@@ -4,6 +4,18 @@
 
 namespace artwork
 {
+std::mutex& textMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification just)
+{
+    const std::scoped_lock lock (textMutex());
+    g.drawText (text, area, just, false);
+}
+
 juce::Image brushedPanel (int width, int height, int density)
 {
     const auto w = width * density;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <juce_graphics/juce_graphics.h>
+#include <mutex>
 
 namespace artwork
 {
@@ -65,6 +66,14 @@ inline juce::Font label (float height, float tracking = 0.12f, int style = tavu:
 {
     return tavu::font (style, height, tracking);
 }
+
+/** Held while text is shaped: JUCE looks the user's locale up with setlocale for every
+    piece of text, and setlocale is not safe on several threads at once (the painters run
+    on several). */
+std::mutex& textMutex();
+
+/** One line of text, as Graphics::drawText without ellipsis, under textMutex. */
+void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification just);
 
 inline juce::Point<float> polar (juce::Point<float> c, float radius, float angle)
 {

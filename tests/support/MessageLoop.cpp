@@ -1,0 +1,23 @@
+#include "support/MessageLoop.h"
+
+#include <juce_events/juce_events.h>
+
+namespace juce::detail
+{
+// JUCE's Linux run loop step (juce_Messaging_linux.cpp): dispatches ready callbacks.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
+
+namespace solvark::testing
+{
+void runMessageLoop (int milliseconds)
+{
+    jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
+    const auto end = juce::Time::currentTimeMillis() + milliseconds;
+    do
+    {
+        if (!juce::detail::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    } while (juce::Time::currentTimeMillis() < end);
+}
+} // namespace solvark::testing
