@@ -338,8 +338,7 @@ TEST (InProcessEditor, ScreenshotsOfTheOpenPresetBrowser)
             ASSERT_NE (editor, nullptr);
             editor->setScaleFactor (scale);
             const EmbeddedEditor embedded (editor, parent.handle());
-            pumpJuce (200);
-            const auto before = captureX11Window (parent.handle());
+            const auto before = captureWhenDrawn (parent, scale, [] { pumpJuce (100); });
 
             // A category, a search and the selected row with its chip.
             editor->showPresetBrowser (true);
