@@ -6,10 +6,11 @@ namespace
 {
 /** Hosts install a non-fatal X error handler before opening plug-in windows; so do these tests. A bare Xvfb
     has no window manager, and JUCE's queries of its atoms fail with BadAtom, which Xlib's default handler
-    would turn into an exit. */
+    would turn into an exit. A window closed while requests for it are still queued (JUCE's asynchronous
+    focus and repaint calls) answers BadWindow, which has no effect either. */
 int ignoreBadAtom (Display*, XErrorEvent* event)
 {
-    if (event->error_code != BadAtom)
+    if (event->error_code != BadAtom && event->error_code != BadWindow)
         ADD_FAILURE() << "X error " << (int) event->error_code;
     return 0;
 }
