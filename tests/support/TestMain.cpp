@@ -1,5 +1,6 @@
 #include "support/IsolatedHome.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -31,6 +32,9 @@ public:
 
 int main (int argc, char** argv)
 {
+    // As in a host: a peer that closed its end of a socket or pipe (the X server, a test server) gives an
+    // error to the writer, not a signal that ends the whole test program.
+    std::signal (SIGPIPE, SIG_IGN);
     // Before JUCE or any test resolves a user folder.
     solvark::testing::isolateHome();
 
