@@ -79,6 +79,8 @@ private:
 
     /** The main channels the processor works on: at most two. */
     int processedChannels (const juce::AudioBuffer<float>& buffer) const noexcept;
+    /** One block of at most the prepared size when the sidechain shares an output channel. */
+    void processAudio (juce::AudioBuffer<float>& buffer, int numChannels, int sidechainFirst, int sidechainChannels);
     bool keepSidechain (const juce::AudioBuffer<float>& buffer, int numChannels, int first,
                         int sidechainChannels) noexcept;
     void prepareChannels (juce::AudioBuffer<float>& buffer) const;

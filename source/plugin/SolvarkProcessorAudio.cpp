@@ -47,6 +47,28 @@ void SolvarkProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const int sidechainFirst = sidechainChannels > 0 ? getChannelIndexInProcessBlockBuffer (true, 1, 0) : 0;
     if (sidechainFirst + sidechainChannels > buffer.getNumChannels())
         sidechainChannels = 0; // the host left the sidechain out of this buffer
+
+    // A sidechain that shares an output channel must be kept aside, in a copy
+    // sized at prepare: a larger block than the host announced goes through in
+    // pieces (the output does not depend on where blocks split).
+    const int piece = sidechainCopy.getNumSamples();
+    if (sidechainChannels > 0 && sidechainFirst < numChannels && numSamples > piece)
+    {
+        for (int start = 0; start < numSamples; start += piece)
+        {
+            juce::AudioBuffer<float> part (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start,
+                                           juce::jmin (piece, numSamples - start));
+            processAudio (part, numChannels, sidechainFirst, sidechainChannels);
+        }
+        return;
+    }
+    processAudio (buffer, numChannels, sidechainFirst, sidechainChannels);
+}
+
+void SolvarkProcessor::processAudio (juce::AudioBuffer<float>& buffer, int numChannels, int sidechainFirst,
+                                     int sidechainChannels)
+{
+    const int numSamples = buffer.getNumSamples();
     const bool sidechainCopied =
         sidechainChannels > 0 && keepSidechain (buffer, numChannels, sidechainFirst, sidechainChannels);
 

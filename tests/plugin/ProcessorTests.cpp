@@ -451,24 +451,41 @@ TEST (Processor, MonoInputFeedsBothOutputChannels)
 TEST (Processor, SidechainSurvivesAMonoInputOnAStereoOutput)
 {
     // The sidechain's first channel shares its buffer channel with the second
-    // output; a silent external sidechain must leave the loud input alone.
-    for (const auto& input : {AudioChannelSet::mono(), AudioChannelSet::stereo()})
+    // output; a silent external sidechain must leave the loud input alone, also
+    // when the host sends more than the block size it announced.
+    const struct
+    {
+        AudioChannelSet input;
+        int hostBlock;
+    } cases[] = {{AudioChannelSet::mono(), 256},
+                 {AudioChannelSet::stereo(), 256},
+                 {AudioChannelSet::mono(), 1000},
+                 {AudioChannelSet::stereo(), 1000}};
+    for (const auto& c : cases)
     {
         SolvarkProcessor p;
-        ASSERT_TRUE (p.setBusesLayout (layoutOf (input, AudioChannelSet::stereo(), AudioChannelSet::stereo())));
+        ASSERT_TRUE (p.setBusesLayout (layoutOf (c.input, AudioChannelSet::stereo(), AudioChannelSet::stereo())));
         setParameter (p, "scExt", 1.0f);
         setParameter (p, "amount", 8.0f);
         OfflineHost host (p);
         host.prepare (48000.0, 256);
-        ASSERT_EQ (host.numChannels(), input.size() + 2);
+        ASSERT_EQ (host.numChannels(), c.input.size() + 2);
 
         const auto drums = makeDrumLoop (48000.0, 24000, 1, 0.9f);
         juce::AudioBuffer<float> audio (host.numChannels(), drums.getNumSamples());
         audio.clear();
-        for (int ch = 0; ch < input.size(); ++ch)
+        for (int ch = 0; ch < c.input.size(); ++ch)
             audio.copyFrom (ch, 0, drums, 0, 0, drums.getNumSamples());
-        host.process (audio);
-        EXPECT_LT (p.gainReductionDb.load(), 0.01f) << input.getDescription();
+        juce::MidiBuffer midi;
+        float mostReduction = 0.0f;
+        for (int start = 0; start < audio.getNumSamples(); start += c.hostBlock)
+        {
+            juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start,
+                                            juce::jmin (c.hostBlock, audio.getNumSamples() - start));
+            host.processBlock (block, midi);
+            mostReduction = juce::jmax (mostReduction, p.gainReductionDb.load());
+        }
+        EXPECT_LT (mostReduction, 0.01f) << c.input.getDescription() << ", blocks of " << c.hostBlock;
     }
 }
 

@@ -124,11 +124,14 @@ TEST (Realtime, SidechainLayoutsAllocateNothing)
         OfflineHost host (p);
         host.prepare (48000.0, 256);
 
-        auto block = makeNoise (host.numChannels(), 256);
+        // Every other block is larger than the host announced.
+        auto noise = makeNoise (host.numChannels(), 1000);
         juce::MidiBuffer midi;
         std::size_t allocations = 0;
         for (int b = 0; b < 10; ++b)
         {
+            juce::AudioBuffer<float> block (noise.getArrayOfWritePointers(), noise.getNumChannels(),
+                                            b % 2 == 0 ? 256 : 1000);
             const AllocationCounter counter;
             host.processBlock (block, midi);
             allocations += counter.allocations();
