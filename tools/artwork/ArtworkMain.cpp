@@ -142,6 +142,12 @@ void runInParallel (std::vector<std::function<void()>>& jobs)
 
 int main (int argc, char** argv)
 {
+    // JUCE's font caches are singletons that outlive main unless released.
+    const struct ReleaseJuce
+    {
+        ~ReleaseJuce() { juce::DeletedAtShutdown::deleteAll(); }
+    } releaseJuce;
+
     if (argc != 3)
     {
         std::cerr << "usage: solvark_artwork <ui_layout.json> <output folder>\n";
