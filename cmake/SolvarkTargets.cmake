@@ -20,12 +20,15 @@ endfunction()
 
 # solvark_add_test(<name> SOURCES ... LINK ...)
 # A GoogleTest executable run by CTest; each test process gets its own
-# temporary HOME and XDG folders (see tests/support/TestMain.cpp).
+# temporary HOME and XDG folders (see tests/support/TestMain.cpp) and its own
+# X server (tests/support/own-display.sh), which CTest runs the program through.
 function(solvark_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINK} solvark_testing
         juce::juce_recommended_warning_flags)
+    set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR "${CMAKE_SOURCE_DIR}/tests/support/own-display.sh")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 600)
 endfunction()

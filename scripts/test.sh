@@ -17,7 +17,9 @@ case "${SOLVARK_SANITIZE:-}" in
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     ;;
   thread)
-    export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:suppressions=$supp/tsan.supp:print_suppressions=0"
+    # No lock-order checking: JUCE's message-manager lock, taken on the message thread, never leaves
+    # its mutex (see tsan.supp), and after 64 of them TSan's lock-order tracker aborts the program.
+    export TSAN_OPTIONS="halt_on_error=0:detect_deadlocks=0:suppressions=$supp/tsan.supp:print_suppressions=0"
     ;;
 esac
 

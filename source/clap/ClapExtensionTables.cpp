@@ -23,70 +23,103 @@ namespace
             fn (*self);
     }
 
+    /** A call the host makes on its main thread; see ClapMessageLoop::lockForHostCall. */
+    template <typename Result, typename Fn>
+    Result onMain (const abi::Plugin* p, Result fallback, Fn&& fn)
+    {
+        auto* self = ClapPluginInstance::from (p);
+        if (self == nullptr)
+            return fallback;
+        const auto lock = self->lockForHostCall();
+        return fn (*self);
+    }
+
+    template <typename Fn>
+    void onMain (const abi::Plugin* p, Fn&& fn)
+    {
+        onMain (p, 0,
+                [&] (auto& s)
+                {
+                    fn (s);
+                    return 0;
+                });
+    }
+
     template <typename Result, typename Fn>
     Result withEditor (const abi::Plugin* p, Result fallback, Fn&& fn)
     {
-        auto* self = ClapPluginInstance::from (p);
-        auto* gui = self != nullptr ? self->editorHost() : nullptr;
-        return gui != nullptr ? fn (*gui) : fallback;
+        return onMain (p, fallback,
+                       [&] (auto& s)
+                       {
+                           auto* gui = s.editorHost();
+                           return gui != nullptr ? fn (*gui) : fallback;
+                       });
     }
 
     const abi::PluginAudioPorts audioPorts{
-        [] (const abi::Plugin* p, bool in) { return with (p, 0u, [&] (auto& s) { return s.audioPortCount (in); }); },
+        [] (const abi::Plugin* p, bool in) { return onMain (p, 0u, [&] (auto& s) { return s.audioPortCount (in); }); },
         [] (const abi::Plugin* p, std::uint32_t i, bool in, abi::AudioPortInfo* info)
-        { return with (p, false, [&] (auto& s) { return s.audioPortInfo (i, in, info); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.audioPortInfo (i, in, info); }); },
     };
 
     const abi::PluginAudioPortsConfig audioPortsConfig{
-        [] (const abi::Plugin* p) { return with (p, 0u, [] (auto& s) { return s.audioPortsConfigCount(); }); },
+        [] (const abi::Plugin* p) { return onMain (p, 0u, [] (auto& s) { return s.audioPortsConfigCount(); }); },
         [] (const abi::Plugin* p, std::uint32_t i, abi::AudioPortsConfig* c)
-        { return with (p, false, [&] (auto& s) { return s.audioPortsConfigInfo (i, c); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.audioPortsConfigInfo (i, c); }); },
         [] (const abi::Plugin* p, abi::Id id)
-        { return with (p, false, [&] (auto& s) { return s.selectAudioPortsConfig (id); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.selectAudioPortsConfig (id); }); },
     };
 
     const abi::PluginConfigurableAudioPorts configurableAudioPorts{
         [] (const abi::Plugin* p, const abi::AudioPortConfigurationRequest* r, std::uint32_t n)
-        { return with (p, false, [&] (auto& s) { return s.configureAudioPorts (r, n, true); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.configureAudioPorts (r, n, true); }); },
         [] (const abi::Plugin* p, const abi::AudioPortConfigurationRequest* r, std::uint32_t n)
-        { return with (p, false, [&] (auto& s) { return s.configureAudioPorts (r, n, false); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.configureAudioPorts (r, n, false); }); },
     };
 
     const abi::PluginNotePorts notePorts{
-        [] (const abi::Plugin* p, bool in) { return with (p, 0u, [&] (auto& s) { return s.notePortCount (in); }); },
+        [] (const abi::Plugin* p, bool in) { return onMain (p, 0u, [&] (auto& s) { return s.notePortCount (in); }); },
         [] (const abi::Plugin* p, std::uint32_t i, bool in, abi::NotePortInfo* info)
-        { return with (p, false, [&] (auto& s) { return s.notePortInfo (i, in, info); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.notePortInfo (i, in, info); }); },
     };
 
     const abi::PluginParams params{
-        [] (const abi::Plugin* p) { return with (p, 0u, [] (auto& s) { return s.paramCount(); }); },
+        [] (const abi::Plugin* p) { return onMain (p, 0u, [] (auto& s) { return s.paramCount(); }); },
         [] (const abi::Plugin* p, std::uint32_t i, abi::ParamInfo* info)
-        { return with (p, false, [&] (auto& s) { return s.paramInfo (i, info); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.paramInfo (i, info); }); },
         [] (const abi::Plugin* p, abi::Id id, double* v)
-        { return with (p, false, [&] (auto& s) { return s.paramValue (id, v); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.paramValue (id, v); }); },
         [] (const abi::Plugin* p, abi::Id id, double v, char* out, std::uint32_t cap)
-        { return with (p, false, [&] (auto& s) { return s.paramValueToText (id, v, out, cap); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.paramValueToText (id, v, out, cap); }); },
         [] (const abi::Plugin* p, abi::Id id, const char* text, double* v)
-        { return with (p, false, [&] (auto& s) { return s.paramTextToValue (id, text, v); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.paramTextToValue (id, text, v); }); },
         [] (const abi::Plugin* p, const abi::InputEvents* in, const abi::OutputEvents* out)
-        { with (p, [&] (auto& s) { s.paramFlush (in, out); }); },
+        {
+            // Flush runs on the audio thread while active and on the main thread otherwise.
+            with (p,
+                  [&] (auto& s)
+                  {
+                      const auto lock = s.isActive() ? nullptr : s.lockForHostCall();
+                      s.paramFlush (in, out);
+                  });
+        },
     };
 
     const abi::PluginState state{
         [] (const abi::Plugin* p, const abi::OutputStream* o)
-        { return with (p, false, [&] (auto& s) { return s.saveState (o); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.saveState (o); }); },
         [] (const abi::Plugin* p, const abi::InputStream* i)
-        { return with (p, false, [&] (auto& s) { return s.loadState (i); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.loadState (i); }); },
     };
 
     const abi::PluginLatency latency{
-        [] (const abi::Plugin* p) { return with (p, 0u, [] (auto& s) { return s.latency(); }); },
+        [] (const abi::Plugin* p) { return onMain (p, 0u, [] (auto& s) { return s.latency(); }); },
     };
 
     const abi::PluginRender render{
         [] (const abi::Plugin*) { return false; },
         [] (const abi::Plugin* p, std::int32_t mode)
-        { return with (p, false, [&] (auto& s) { return s.setRenderMode (mode); }); },
+        { return onMain (p, false, [&] (auto& s) { return s.setRenderMode (mode); }); },
     };
 
     const abi::PluginTail tail{
@@ -186,8 +219,8 @@ abi::Plugin pluginTemplate() noexcept
     p.init = [] (const abi::Plugin* self) { return with (self, false, [] (auto& s) { return s.init(); }); };
     p.destroy = [] (const abi::Plugin* self) { with (self, [] (auto& s) { s.destroy(); }); };
     p.activate = [] (const abi::Plugin* self, double rate, std::uint32_t minFrames, std::uint32_t maxFrames)
-    { return with (self, false, [&] (auto& s) { return s.activate (rate, minFrames, maxFrames); }); };
-    p.deactivate = [] (const abi::Plugin* self) { with (self, [] (auto& s) { s.deactivate(); }); };
+    { return onMain (self, false, [&] (auto& s) { return s.activate (rate, minFrames, maxFrames); }); };
+    p.deactivate = [] (const abi::Plugin* self) { onMain (self, [] (auto& s) { s.deactivate(); }); };
     p.startProcessing = [] (const abi::Plugin* self)
     { return with (self, false, [] (auto& s) { return s.startProcessing(); }); };
     p.stopProcessing = [] (const abi::Plugin* self) { with (self, [] (auto& s) { s.stopProcessing(); }); };
@@ -199,7 +232,7 @@ abi::Plugin pluginTemplate() noexcept
     };
     p.getExtension = [] (const abi::Plugin* self, const char* id)
     { return self != nullptr ? extension (id) : nullptr; };
-    p.onMainThread = [] (const abi::Plugin* self) { with (self, [] (auto& s) { s.onMainThread(); }); };
+    p.onMainThread = [] (const abi::Plugin* self) { onMain (self, [] (auto& s) { s.onMainThread(); }); };
     return p;
 }
 } // namespace solvark::clap::tables

@@ -72,6 +72,7 @@ public:
     }
 
     bool isDriver (const Client& c) const noexcept { return driver == &c; }
+    bool runsPrivateThread() const noexcept { return privateThread.isThreadRunning(); }
     bool isOurTimer (abi::Id id) const noexcept { return hasTimer && id == timerId; }
 
     static void takeMessageThread()
@@ -164,6 +165,14 @@ void ClapMessageLoop::onTimer (Client& client, abi::Id timerId)
 {
     if (impl->isDriver (client) && impl->isOurTimer (timerId))
         dispatchPending();
+}
+
+std::unique_ptr<juce::MessageManagerLock> ClapMessageLoop::lockForHostCall() const
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (!impl->runsPrivateThread() || mm == nullptr || mm->isThisTheMessageThread())
+        return {};
+    return std::make_unique<juce::MessageManagerLock>();
 }
 
 void ClapMessageLoop::dispatchPending()

@@ -45,6 +45,11 @@ public:
     void onFd (Client& client, int fd);
     void onTimer (Client& client, abi::Id timerId);
 
+    /** While JUCE's messages run on the private thread, a host's main-thread call would run beside
+        them: the call holds JUCE's message lock instead (null when JUCE runs on the calling thread).
+        Never held across attach or detach, which may stop that thread. */
+    std::unique_ptr<juce::MessageManagerLock> lockForHostCall() const;
+
 private:
     /** Dispatches whatever is pending. */
     static void dispatchPending();

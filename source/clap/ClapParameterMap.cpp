@@ -155,7 +155,10 @@ std::optional<double> ClapParameterMap::textToValue (const Entry& entry, const c
     const auto value = juce::String::fromUTF8 (text).trim();
     if (value.isEmpty())
         return {};
-    // A text such as "nan" can parse to a non-finite value, which is no value.
+    // A text such as "nan" can parse to a non-finite value, which is no value;
+    // the parameter's own parsing may still make one of another text.
+    if (std::isnan (value.getDoubleValue()))
+        return {};
     const auto normalised = entry.parameter->getValueForText (value);
     if (!std::isfinite (normalised))
         return {};

@@ -42,17 +42,20 @@ ClapPluginInstance::ClapPluginInstance (const abi::Host& h, const abi::PluginDes
 
 ClapPluginInstance::~ClapPluginInstance()
 {
-    if (active)
-        deactivate();
-    gui.reset();
-    if (processor != nullptr)
     {
-        processor->removeListener (this);
-        processor->setPlayHead (nullptr);
+        const auto lock = lockForHostCall();
+        if (active)
+            deactivate();
+        gui.reset();
+        if (processor != nullptr)
+        {
+            processor->removeListener (this);
+            processor->setPlayHead (nullptr);
+        }
+        processor.reset();
     }
     if (attachedToLoop)
         messageLoop->detach (*this);
-    processor.reset();
 }
 
 bool ClapPluginInstance::init()
@@ -72,6 +75,7 @@ bool ClapPluginInstance::init()
     messageLoop->attach (*this);
     attachedToLoop = true;
 
+    const auto lock = lockForHostCall();
     processor.reset (definition.createProcessor());
     if (processor == nullptr)
         return false;

@@ -75,6 +75,8 @@ public:
     std::uint32_t tail() const;
 
     ClapEditorHost* editorHost() { return gui.get(); }
+    bool isActive() const noexcept { return active; }
+    std::unique_ptr<juce::MessageManagerLock> lockForHostCall() const { return messageLoop->lockForHostCall(); }
     void onFd (int fd);
     void onTimer (abi::Id timerId);
 

@@ -120,7 +120,8 @@ void SolvarkPanel::showValueEditor (const juce::String& paramId)
     field.onEscapeKey = [this] { closeValueEditor(); };
     field.onFocusLost = [this] { closeValueEditor(); };
     addAndMakeVisible (field);
-    field.grabKeyboardFocus();
+    if (field.isShowing())
+        field.grabKeyboardFocus();
 }
 
 void SolvarkPanel::commitValueEditor (juce::RangedAudioParameter& parameter)

@@ -39,8 +39,12 @@ namespace
             owner.removeComponentListener (this);
             ownerPointer = nullptr;
 
+            // The owner's look usually goes with it, before the closing dialog is deleted.
             if (auto* dialog = window.getComponent())
+            {
+                dialog->setLookAndFeel (nullptr);
                 dialog->exitModalState (0);
+            }
         }
 
         const bool ownerGiven;

@@ -40,11 +40,11 @@ PresetBrowser::PresetBrowser (Callbacks callbacksToUse) : callbacks (std::move (
     };
     loadKey.onClick = [this] { loadSelected(); };
 
-    factoryKey.setTooltip ("FACTORY \xc2\xb7 Show the factory presets.");
-    userKey.setTooltip ("USER \xc2\xb7 Show your own presets.");
-    deleteKey.setTooltip ("DELETE \xc2\xb7 Move the selected user preset to the recycle bin.");
-    saveAsKey.setTooltip ("SAVE AS \xc2\xb7 Save the current settings as a new user preset.");
-    loadKey.setTooltip ("LOAD \xc2\xb7 Load the selected preset (or double-click it).");
+    factoryKey.setTooltip (juce::String::fromUTF8 ("FACTORY \xc2\xb7 Show the factory presets."));
+    userKey.setTooltip (juce::String::fromUTF8 ("USER \xc2\xb7 Show your own presets."));
+    deleteKey.setTooltip (juce::String::fromUTF8 ("DELETE \xc2\xb7 Move the selected user preset to the recycle bin."));
+    saveAsKey.setTooltip (juce::String::fromUTF8 ("SAVE AS \xc2\xb7 Save the current settings as a new user preset."));
+    loadKey.setTooltip (juce::String::fromUTF8 ("LOAD \xc2\xb7 Load the selected preset (or double-click it)."));
     for (auto* key : {&factoryKey, &userKey, &deleteKey, &saveAsKey, &loadKey})
         addAndMakeVisible (key);
 

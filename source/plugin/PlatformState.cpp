@@ -96,6 +96,15 @@ namespace
         if (!found)
             tree.appendChild (juce::ValueTree (paramType, {{idKey, paramId}, {valueKey, value}}), nullptr);
     }
+
+    /** JUCE writes no text into a state and a value tree cannot hold any: the text of a foreign or
+        hand-edited state (CDATA, stray characters) is skipped. */
+    void dropText (juce::XmlElement& element)
+    {
+        element.deleteAllTextElements();
+        for (auto* child : element.getChildIterator())
+            dropText (*child);
+    }
 } // namespace
 
 void Platform::getState (juce::MemoryBlock& destData)
@@ -160,6 +169,7 @@ void Platform::setState (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
+    dropText (*xml);
     auto tree = juce::ValueTree::fromXml (*xml);
     if (!tree.isValid())
         return;

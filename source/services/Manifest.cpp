@@ -48,7 +48,8 @@ bool verifySignature (const juce::var& manifest, const juce::RSAKey& key)
 
     juce::BigInteger s;
     s.parseString (sig, 16);
-    key.applyToValue (s);
+    if (s.isZero() || s.isNegative() || !key.applyToValue (s))
+        return false;
 
     return s == sha256Number (canonicalText (manifest));
 }

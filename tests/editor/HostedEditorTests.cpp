@@ -16,6 +16,14 @@ namespace abi = solvark::clap::abi;
 
 constexpr const char* solvarkId = "com.tavudsp.solvark";
 constexpr std::int64_t megabyte = 1 << 20;
+
+/** AddressSanitizer holds freed memory back (256 MB by default), so the resident size grows whatever the
+    editor does; its leak check stands in for the bound. */
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::int64_t allowedGrowth = 512 * megabyte;
+#else
+constexpr std::int64_t allowedGrowth = 12 * megabyte;
+#endif
 const juce::File screenshots{SOLVARK_SCREENSHOT_DIR};
 
 void pumpJuce (int milliseconds) { solvark::testing::runMessageLoop (milliseconds); }
@@ -38,6 +46,7 @@ struct EmbeddedEditor
     ~EmbeddedEditor()
     {
         holder.removeAllChildren();
+        editor->processor.editorBeingDeleted (editor.get());
         editor.reset();
         holder.removeFromDesktop();
     }
@@ -177,7 +186,7 @@ TEST_F (HostedClap, OpensAndClosesTwentyTimesWithoutGrowing)
     }
     const auto grown = residentBytes() - before;
     RecordProperty ("residentGrowthKiB", (int) (grown / 1024));
-    EXPECT_LT (grown, 12 * megabyte);
+    EXPECT_LT (grown, allowedGrowth);
 }
 
 TEST_F (HostedClap, ScreenshotsOfTheStatesThatMatter)
@@ -288,7 +297,7 @@ TEST (HostedVst3, EditorHasItsSizeAtBothScalesAndOpensTwentyTimes)
             openClose (i % 2 == 0 ? 1.0f : 2.0f, false);
         const auto grown = residentBytes() - before;
         RecordProperty ("residentGrowthKiB", (int) (grown / 1024));
-        EXPECT_LT (grown, 12 * megabyte);
+        EXPECT_LT (grown, allowedGrowth);
         EXPECT_EQ (parent.childCount(), 0);
     }
     EXPECT_EQ (parent.errors(), 0);

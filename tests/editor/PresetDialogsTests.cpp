@@ -218,8 +218,13 @@ TEST_F (Dialogs, ClosingTheEditorWhileADialogIsOpenIgnoresTheChoice)
     editor.reset();
     choose (file);
     EXPECT_NE (processor.platform.currentName(), "Late");
+}
 
-    dialogs->loadPresetFile(); // a dialog of dialogs that outlive their editor stays harmless
+TEST_F (Dialogs, AnAnswerAfterTheDialogsAreGoneIsIgnored)
+{
+    const auto file = userPreset ("Late", 9.0);
+    dialogs->loadPresetFile();
+    ASSERT_NE (dialogs->openDialog(), nullptr);
     dialogs.reset();
     choose (file);
     EXPECT_NE (processor.platform.currentName(), "Late");

@@ -88,8 +88,8 @@ TEST_F (EditorMenus, TheFirstEditorChecksOnceAndTheBadgeFollowsWithoutAChangeMes
     // The badge follows on the timer's eighth tick even if no change message came.
     first.getTopBar().setBadge ({});
     const auto start = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (pumpUntil ([&] { return first.getTopBar().badgeText() == "UPDATE"; }, 1000));
-    EXPECT_LE (juce::Time::getMillisecondCounter() - start, 400u);
+    ASSERT_TRUE (pumpUntil ([&] { return first.getTopBar().badgeText() == "UPDATE"; }, 1000 * SOLVARK_TEST_SLOWDOWN));
+    EXPECT_LE (juce::Time::getMillisecondCounter() - start, 400u * SOLVARK_TEST_SLOWDOWN);
     EXPECT_EQ (frontAlert(), nullptr) << "an automatic check of a normal update stays quiet";
 
     auto& second = openEditor();

@@ -37,6 +37,12 @@ const abi::Plugin& plugin()
         const auto* factory = static_cast<const abi::PluginFactory*> (clap_entry.getFactory (abi::pluginFactoryId));
         const auto* created = factory->createPlugin (factory, &host, "com.tavudsp.solvark");
         solvark::fuzz::check (created != nullptr && created->init (created), "no plug-in");
+        solvark::fuzz::releaseAtEnd (
+            [created]
+            {
+                created->destroy (created);
+                clap_entry.deinit();
+            });
         return created;
     }();
     return *instance;

@@ -5,18 +5,36 @@
 #include <cstdio>
 #include <cstdlib>
 #include <juce_events/juce_events.h>
+#include <memory>
+#include <vector>
 
 namespace solvark::fuzz
 {
+namespace
+{
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
+    std::vector<std::function<void()>> releases;
+} // namespace
+
 void prepare()
 {
-    // Never destroyed: the targets keep their objects until the process ends.
-    static const auto* framework = []
+    if (framework != nullptr)
+        return;
+    solvark::testing::isolateHome();
+    framework = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+}
+
+void releaseAtEnd (std::function<void()> release) { releases.push_back (std::move (release)); }
+
+void finish()
+{
+    while (!releases.empty())
     {
-        solvark::testing::isolateHome();
-        return new juce::ScopedJuceInitialiser_GUI();
-    }();
-    juce::ignoreUnused (framework);
+        const auto release = std::move (releases.back());
+        releases.pop_back();
+        release();
+    }
+    framework.reset();
 }
 
 void check (bool condition, const char* what)

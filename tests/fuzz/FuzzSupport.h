@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <juce_core/juce_core.h>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size);
@@ -16,4 +17,11 @@ void prepare();
 void check (bool condition, const char* what);
 
 bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b);
+
+/** Runs `release` when the replay program ends, newest first and before the framework shuts down;
+    under libFuzzer what the targets keep lives until the process ends. */
+void releaseAtEnd (std::function<void()> release);
+
+/** The replay program's end: releases what the targets keep and shuts the framework down. */
+void finish();
 } // namespace solvark::fuzz

@@ -7,10 +7,29 @@
 #include <iterator>
 #include <vector>
 
+namespace
+{
+/** In the checking builds (JUCE_LOG_ASSERTIONS) an assertion hit while replaying fails the replay, as in the tests. */
+class CountAssertions final : public juce::Logger
+{
+public:
+    void logMessage (const juce::String& message) override
+    {
+        std::fprintf (stderr, "%s\n", message.toRawUTF8());
+        if (message.startsWith ("JUCE Assertion failure"))
+            ++hits;
+    }
+    int hits = 0;
+};
+} // namespace
+
 /** Without libFuzzer: runs every file of the given folders (or the given
     files) through the target once, so the committed corpus is a plain test. */
 int main (int argc, char** argv)
 {
+    CountAssertions assertions;
+    juce::Logger::setCurrentLogger (&assertions);
+
     std::vector<std::filesystem::path> inputs;
     for (int i = 1; i < argc; ++i)
     {
@@ -40,5 +59,7 @@ int main (int argc, char** argv)
         LLVMFuzzerTestOneInput (reinterpret_cast<const std::uint8_t*> (bytes.data()), bytes.size());
     }
     std::printf ("replayed %zu inputs\n", inputs.size());
-    return 0;
+    solvark::fuzz::finish();
+    juce::Logger::setCurrentLogger (nullptr);
+    return assertions.hits == 0 ? 0 : 1;
 }

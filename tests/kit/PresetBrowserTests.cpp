@@ -69,6 +69,8 @@ TEST_F (Browser, SourceKeysNeverSwitchBothSourcesOff)
     auto* factory = key (*browser, "FACTORY");
     auto* user = key (*browser, "USER");
     ASSERT_TRUE (factory != nullptr && user != nullptr);
+    EXPECT_EQ (factory->getTooltip(),
+               juce::String (juce::CharPointer_UTF8 ("FACTORY \xc2\xb7 Show the factory presets.")));
 
     factory->onClick(); // both on: factory off
     EXPECT_FALSE (browser->isShowingFactory());
