@@ -12,7 +12,9 @@ bash "$root/scripts/check-format.sh"
 supp="$root/tests/sanitizers"
 case "${SOLVARK_SANITIZE:-}" in
   address)
-    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_init_order=1:check_initialization_order=1"
+    # intercept_tls_get_addr=0: a test that hosts the VST3 bundle unloads it again, and the leak check
+    # at exit then walks that module's stale thread-local blocks and crashes.
+    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_init_order=1:check_initialization_order=1:intercept_tls_get_addr=0"
     export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     ;;

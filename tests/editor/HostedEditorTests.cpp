@@ -17,9 +17,9 @@ namespace abi = solvark::clap::abi;
 constexpr const char* solvarkId = "com.tavudsp.solvark";
 constexpr std::int64_t megabyte = 1 << 20;
 
-/** AddressSanitizer holds freed memory back (256 MB by default), so the resident size grows whatever the
-    editor does; its leak check stands in for the bound. */
-#if defined(__SANITIZE_ADDRESS__)
+/** The sanitizers' runtimes grow the resident size on their own (AddressSanitizer holds freed memory back,
+    ThreadSanitizer keeps shadow memory and histories); the leak check stands in for the bound there. */
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr std::int64_t allowedGrowth = 512 * megabyte;
 #else
 constexpr std::int64_t allowedGrowth = 12 * megabyte;
