@@ -28,6 +28,9 @@ protected:
     void TearDown() override
     {
         pumpUntil ([] { return !tavu::online::isJobRunning (0); });
+        // No processor here: end the job threads as the module's last instance would.
+        ++tavu::online::instanceCount;
+        tavu::online::shutdownOnlineWorkers();
         dismissAll();
         checker.fetch = tavu::online::httpFetch;
         checker.resetForTests();
