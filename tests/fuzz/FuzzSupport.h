@@ -22,6 +22,14 @@ bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b);
     under libFuzzer what the targets keep lives until the process ends. */
 void releaseAtEnd (std::function<void()> release);
 
+/** Takes `object` for the rest of the run (see releaseAtEnd). */
+template <typename T>
+T* keep (T* object)
+{
+    releaseAtEnd ([object] { delete object; });
+    return object;
+}
+
 /** The replay program's end: releases what the targets keep and shuts the framework down. */
 void finish();
 } // namespace solvark::fuzz

@@ -8,12 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     using namespace solvark::fuzz;
     prepare();
-    static auto* processor = []
-    {
-        auto* created = new SolvarkProcessor();
-        releaseAtEnd ([created] { delete created; });
-        return created;
-    }();
+    static auto* processor = keep (new SolvarkProcessor());
 
     if (size > (std::size_t) std::numeric_limits<int>::max())
         return 0;
