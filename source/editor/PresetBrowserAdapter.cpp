@@ -37,8 +37,18 @@ namespace
             if (hidden && !showHidden)
                 continue;
 
-            entries.push_back ({0, i, row.name, row.category, row.description, row.tags, hidden,
-                                quickStartIndexOf (row.name), resolvePresetValues (processor, factoryValues (row))});
+            PresetListEntry entry{{.kind = 0,
+                                   .index = i,
+                                   .name = row.name,
+                                   .category = row.category,
+                                   .description = row.description,
+                                   .tags = row.tags,
+                                   .hidden = hidden,
+                                   .quickStartIndex = quickStartIndexOf (row.name),
+                                   .settingsSummary = {}, // both from the values, in browserItem
+                                   .modeLabel = {}},
+                                  resolvePresetValues (processor, factoryValues (row))};
+            entries.push_back (std::move (entry));
         }
     }
 
@@ -53,9 +63,16 @@ namespace
             if (!record.has_value())
                 continue;
 
-            entries.push_back ({1, i, files[i].getFileNameWithoutExtension(), record->meta.category,
-                                record->meta.description, record->meta.tags, false, -1,
-                                resolvePresetValues (processor, record->values)});
+            PresetListEntry entry{{.kind = 1,
+                                   .index = i,
+                                   .name = files[i].getFileNameWithoutExtension(),
+                                   .category = record->meta.category,
+                                   .description = record->meta.description,
+                                   .tags = record->meta.tags,
+                                   .settingsSummary = {},
+                                   .modeLabel = {}},
+                                  resolvePresetValues (processor, record->values)};
+            entries.push_back (std::move (entry));
         }
     }
 

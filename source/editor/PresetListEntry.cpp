@@ -59,15 +59,7 @@ juce::String settingsSummary (const PresetListEntry& entry)
 
 tavu::PresetBrowserModel::Item browserItem (const PresetListEntry& entry)
 {
-    tavu::PresetBrowserModel::Item item;
-    item.kind = entry.kind;
-    item.index = entry.index;
-    item.name = entry.name;
-    item.category = entry.category;
-    item.description = entry.description;
-    item.tags = entry.tags;
-    item.hidden = entry.hidden;
-    item.quickStartIndex = entry.quickStartIndex;
+    tavu::PresetBrowserModel::Item item = entry;
     item.settingsSummary = settingsSummary (entry);
     item.modeLabel = modeLabel (entry);
     return item;

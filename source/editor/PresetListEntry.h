@@ -6,17 +6,11 @@
 
 namespace solvark
 {
-/** One preset as the browser lists it, with its values completed for every preset parameter. */
-struct PresetListEntry
+/** One preset as the browser lists it, with its values completed for every preset parameter. The
+    index is the factory row, or the position among the user preset files (unreadable ones counted);
+    the row's summary and mode label are left to browserItem, which derives them from the values. */
+struct PresetListEntry : tavu::PresetBrowserModel::Item
 {
-    int kind = 0;  // 0 factory, 1 user
-    int index = 0; // factory row, or position among the user preset files (unreadable ones counted)
-    juce::String name;
-    juce::String category;
-    juce::String description;
-    juce::StringArray tags;
-    bool hidden = false;
-    int quickStartIndex = -1;
     juce::NamedValueSet values;
 
     float valueOr (const juce::Identifier& parameterId, float fallback) const;
