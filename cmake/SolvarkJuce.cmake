@@ -54,7 +54,7 @@ target_link_libraries(SOLVARK
 
 # The checking builds (sanitizers, Debug) evaluate and log every jassert, and the
 # tests fail on any hit (tests/support/TestMain.cpp); a release build has none.
-if(SOLVARK_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+if(SOLVARK_CHECKING_BUILD)
     target_compile_definitions(SOLVARK PUBLIC JUCE_LOG_ASSERTIONS=1)
 endif()
 

@@ -17,3 +17,10 @@ if(_solvark_sanitize_flags)
     add_compile_options(${_solvark_sanitize_flags} -fno-omit-frame-pointer -g)
     add_link_options(${_solvark_sanitize_flags})
 endif()
+
+# The checking builds: a sanitizer or Debug. They log every jassert and run slower.
+if(SOLVARK_SANITIZE OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(SOLVARK_CHECKING_BUILD ON)
+else()
+    set(SOLVARK_CHECKING_BUILD OFF)
+endif()
