@@ -351,10 +351,10 @@ TEST_F (ClapAdapter, HostFunctionsAreCalledFromTheirThreads)
     events.addMidi (0xb0, 7, 64, 3);
     events.addParam (id ("latency"), 100.0, 5);
     processOnAudioThread (&events);
-    host->pump (120);
+    EXPECT_TRUE (host->pumpUntil ([&] { return host->restartRequests > 0; }));
     processOnAudioThread (nullptr);
+    EXPECT_TRUE (host->pumpUntil ([&] { return host->dirtyMarks > 0; }));
     host->pump (20);
-    EXPECT_GT (host->dirtyMarks, 0);
     EXPECT_EQ (host->restartRequests, 1);
 
     host->plugin()->stopProcessing (host->plugin());
@@ -403,8 +403,9 @@ TEST_F (ClapAdapter, LatencyIsReportedAtActivationAndChangesAskForARestart)
     ClapEventList events;
     events.addParam (id ("latency"), 200.0);
     host->process ({&in, &sidechain}, {&out}, &events);
-    host->pump (120); // the processor's timer hands the change over
-
+    // The processor's timer hands the change over.
+    EXPECT_TRUE (host->pumpUntil ([&] { return host->restartRequests > 0; }));
+    host->pump (20);
     EXPECT_EQ (host->restartRequests, 1);
     EXPECT_EQ (latency->get (host->plugin()), 64u) << "the activation's latency holds until the restart";
     host->deactivate();
@@ -698,8 +699,7 @@ TEST_F (ClapAdapter, JuceMessagesRunFromTheHostsRunLoop)
     EXPECT_FALSE (host->timers.empty());
     bool ran = false;
     juce::MessageManager::callAsync ([&ran] { ran = true; });
-    host->pump (50);
-    EXPECT_TRUE (ran);
+    EXPECT_TRUE (host->pumpUntil ([&ran] { return ran; }));
 
     host->destroyPlugin();
     EXPECT_TRUE (host->fds.empty()) << "descriptors are handed back";
@@ -762,8 +762,7 @@ TEST (ClapAdapterRunLoop, MovesToAnotherInstancesHostWhenItsHostGoesAway)
     EXPECT_FALSE (second.timers.empty());
     bool ran = false;
     juce::MessageManager::callAsync ([&ran] { ran = true; });
-    second.pump (50);
-    EXPECT_TRUE (ran);
+    EXPECT_TRUE (second.pumpUntil ([&ran] { return ran; }));
 }
 } // namespace
 

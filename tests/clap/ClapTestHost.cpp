@@ -325,6 +325,18 @@ void ClapTestHost::pump (int milliseconds)
     } while (juce::Time::getMillisecondCounter() < end);
 }
 
+bool ClapTestHost::pumpUntil (const std::function<bool()>& done, int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (std::uint32_t) milliseconds;
+    while (!done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        pump (5);
+    }
+    return true;
+}
+
 abi::Id ClapTestHost::paramId (const std::string& name) const
 {
     const auto* params = ext<abi::PluginParams> (abi::ext::params);

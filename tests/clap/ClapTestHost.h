@@ -3,6 +3,7 @@
 #include "clap/ClapAbiExtensions.h"
 
 #include <atomic>
+#include <functional>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <map>
 #include <string>
@@ -97,6 +98,8 @@ public:
 
     /** Runs the plug-in's pending main-thread work for about `milliseconds`. */
     void pump (int milliseconds = 0);
+    /** Pumps until `done` holds or `milliseconds` pass; for work that waits on a timer. */
+    bool pumpUntil (const std::function<bool()>& done, int milliseconds = 5000);
 
     // Parameters by their plain values.
     abi::Id paramId (const std::string& name) const;

@@ -361,9 +361,8 @@ TEST_F (SolvarkClap, LearnedControllerFromTheNotePortMovesItsParameter)
     ClapEventList events;
     events.addMidi (0xb3, 20, 127, 17);
     host->process ({&io, &sidechain}, {&io}, &events);
-    host->pump (150); // the processor applies captured controllers on its timer
-
-    EXPECT_NEAR (host->paramValue (amount), 10.0, 1.0e-6);
+    // The processor applies captured controllers on its timer.
+    EXPECT_TRUE (host->pumpUntil ([&] { return std::abs (host->paramValue (amount) - 10.0) < 1.0e-6; }));
     EXPECT_GT (host->dirtyMarks, 0);
     ClapOutputCapture capture;
     host->process ({&io, &sidechain}, {&io}, nullptr, &capture);

@@ -85,11 +85,13 @@ TEST_F (EditorMenus, TheFirstEditorChecksOnceAndTheBadgeFollowsWithoutAChangeMes
     ASSERT_TRUE (pumpUntil ([&] { return checker.state.load() == 2; }));
     EXPECT_EQ (manifestRequests(), 1u);
 
-    // The badge follows on the timer's eighth tick even if no change message came.
+    // The badge follows within eight timer ticks even if no change message came. The ticks are
+    // driven here, without the message loop, so a loaded machine cannot make them late.
+    first.stopTimer();
     first.getTopBar().setBadge ({});
-    const auto start = juce::Time::getMillisecondCounter();
-    ASSERT_TRUE (pumpUntil ([&] { return first.getTopBar().badgeText() == "UPDATE"; }, 1000 * SOLVARK_TEST_SLOWDOWN));
-    EXPECT_LE (juce::Time::getMillisecondCounter() - start, 400u * SOLVARK_TEST_SLOWDOWN);
+    for (int tick = 0; tick < 8; ++tick)
+        first.timerCallback();
+    EXPECT_EQ (first.getTopBar().badgeText(), "UPDATE");
     EXPECT_EQ (frontAlert(), nullptr) << "an automatic check of a normal update stays quiet";
 
     auto& second = openEditor();
