@@ -13,9 +13,7 @@ inline void pump (int milliseconds = 20) { runMessageLoop (milliseconds); }
 /** Runs the message loop until `done` holds or about `milliseconds` have passed. */
 inline bool pumpUntil (const std::function<bool()>& done, int milliseconds = 5000)
 {
-    for (int waited = 0; waited < milliseconds && !done(); waited += 10)
-        pump (10);
-    return done();
+    return runMessageLoopUntil (done, milliseconds);
 }
 
 /** The alert window in front, if any. */

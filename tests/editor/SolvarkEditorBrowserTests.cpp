@@ -1,7 +1,7 @@
 #include "editor/SolvarkEditor.h"
 #include "kit/PresetMetaPlate.h"
 #include "plugin/PresetLists.h"
-#include "support/OfflineHost.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,7 @@ namespace
 {
 bool pumpUntil (const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 100 && !condition(); ++i)
-        solvark::testing::OfflineHost::pumpMessages (10);
-    return condition();
+    return solvark::testing::runMessageLoopUntil (condition, 1000);
 }
 
 struct EditorBrowser : ::testing::Test

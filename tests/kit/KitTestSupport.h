@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/MessageLoop.h"
 #include "support/OfflineHost.h"
 
 #include <functional>
@@ -80,9 +81,7 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image)
 /** Runs the message loop until the condition holds or about a second has passed. */
 inline bool pumpUntil (const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 100 && !condition(); ++i)
-        solvark::testing::OfflineHost::pumpMessages (10);
-    return condition();
+    return solvark::testing::runMessageLoopUntil (condition, 1000);
 }
 
 /** A left-button press at a position of the component, as the component would receive it. */

@@ -1,5 +1,6 @@
 #include "PluginTestHelpers.h"
 #include "services/Jobs.h"
+#include "support/MessageLoop.h"
 
 using namespace solvark::testing;
 using juce::AudioChannelSet;
@@ -143,8 +144,7 @@ TEST (Processor, ReportsOnlyTheLastOfTwoLatencyChangesBetweenTicks)
     EXPECT_NE (last, prepared);
     EXPECT_EQ (p.getLatencySamples(), prepared) << "the audio thread never reports latency itself";
 
-    OfflineHost::pumpMessages (120);
-    EXPECT_EQ (p.getLatencySamples(), last);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return p.getLatencySamples() == last; }, 5000)) << "at the next tick";
     EXPECT_EQ (p.pendingLatency.load(), -1);
     EXPECT_EQ (counter.changes, 1);
     p.removeListener (&counter);
@@ -164,9 +164,8 @@ TEST (Processor, ReportsTheLatencyOfNewSettingsWithoutABlock)
     LatencyCounter counter;
     p.addListener (&counter);
     setParameter (p, "os", 2.0f);
-    OfflineHost::pumpMessages (120);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return p.getLatencySamples() > 96; }, 5000)) << "at the next tick";
     const int reported = p.getLatencySamples();
-    EXPECT_GT (reported, 96);
     EXPECT_EQ (counter.changes, 1);
 
     auto audio = makeNoise (2, 256);

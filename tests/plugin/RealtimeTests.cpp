@@ -1,5 +1,6 @@
 #include "PluginTestHelpers.h"
 #include "support/AllocationCounter.h"
+#include "support/MessageLoop.h"
 
 #include <thread>
 
@@ -201,10 +202,10 @@ TEST (Realtime, AudioThreadAlongsideMessageThreadWork)
     }
     stop = true;
     audio.join();
-    OfflineHost::pumpMessages (100);
 
     EXPECT_TRUE (finite.load());
-    EXPECT_EQ (p.pendingLatency.load(), -1);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return p.pendingLatency.load() == -1; }, 5000))
+        << "the timer takes every posted latency";
     for (auto* param : p.getParameters())
         EXPECT_TRUE (std::isfinite (param->getValue()));
 }

@@ -32,12 +32,7 @@ juce::String manifest (const juce::String& latest, bool critical = false, const 
 }
 
 /** Runs the message loop until `done` holds (bounded). */
-bool waitFor (const std::function<bool()>& done)
-{
-    for (int i = 0; i < 1000 && !done(); ++i)
-        solvark::testing::runMessageLoop (10);
-    return done();
-}
+bool waitFor (const std::function<bool()>& done) { return solvark::testing::runMessageLoopUntil (done, 10000); }
 
 /** A fresh module state: no settings file, no results, a fetch that answers `answer`. */
 class UpdateCheckerTest : public ::testing::Test

@@ -20,4 +20,11 @@ void runMessageLoop (int milliseconds)
             juce::Thread::sleep (1);
     } while (juce::Time::currentTimeMillis() < end);
 }
+
+bool runMessageLoopUntil (const std::function<bool()>& done, int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds && !done(); waited += 10)
+        runMessageLoop (10);
+    return done();
+}
 } // namespace solvark::testing
