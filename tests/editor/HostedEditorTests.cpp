@@ -5,6 +5,7 @@
 #include "plugin/FactoryPresets.h"
 #include "plugin/PresetLists.h"
 #include "support/MessageLoop.h"
+#include "support/Vst3Bundle.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -252,13 +253,8 @@ juce::File vst3Bundle() { return juce::File (SOLVARK_VST3_PATH); }
 
 std::unique_ptr<juce::AudioPluginInstance> loadVst3()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, vst3Bundle().getFullPathName());
-    if (types.isEmpty())
-        return {};
     juce::String error;
-    return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    return solvark::testing::loadVst3Bundle (vst3Bundle(), error);
 }
 
 TEST (HostedVst3, EditorHasItsSizeAtBothScalesAndOpensTwentyTimes)
@@ -330,6 +326,7 @@ TEST (InProcessEditor, ScreenshotsOfTheLearnRing)
     }
     EXPECT_EQ (parent.errors(), 0);
 }
+
 TEST (InProcessEditor, ScreenshotsOfTheOpenPresetBrowser)
 {
     const X11TestWindow parent (1920, 700);

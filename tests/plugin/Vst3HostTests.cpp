@@ -1,4 +1,5 @@
 #include "PluginTestHelpers.h"
+#include "support/Vst3Bundle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -11,13 +12,8 @@ juce::File bundle() { return juce::File (SOLVARK_VST3_BINARY_DIR).getParentDirec
 /** Loads the built module through the framework's own VST3 hosting. */
 std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
 {
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle().getFullPathName());
-    if (types.isEmpty())
-        return {};
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    auto instance = loadVst3Bundle (bundle(), error);
     EXPECT_TRUE (error.isEmpty()) << error;
     return instance;
 }
