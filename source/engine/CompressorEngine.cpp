@@ -91,7 +91,7 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, cons
 
     for (int i = 0; i < static_cast<int> (preparedOversamplerLatency.size()); ++i)
         preparedOversamplerLatency[(size_t) i] = oversamplerLatency (i);
-    preparedLookahead = static_cast<int> (std::round (sampleRate * 0.002));
+    preparedLookahead = lookaheadSamples();
 
     osIndex = -1;
     setParameters (params, nonRealtime);
@@ -197,7 +197,7 @@ void CompressorEngine::setParameters (const EngineParams& newParams, bool nonRea
     int delay = 0, hold = 0;
     if (params.lookaheadMs > 0.0f || params.lookaheadAlways)
     {
-        delay = static_cast<int> (std::round (sampleRate * 0.002));
+        delay = lookaheadSamples();
         const int p = static_cast<int> (std::round (params.lookaheadMs * 0.001 * sampleRate));
         hold = p >= 1 ? std::min (delay, p) : 1;
     }

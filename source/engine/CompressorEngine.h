@@ -91,6 +91,8 @@ private:
     void runLookahead (float* const* channelData, int start, int length, int channels);
     void mixOutput (float* const* channelData, int start, int length, int channels);
     int oversamplerLatency (int index) const noexcept;
+    /** The look-ahead's 2 ms delay at the prepared rate. */
+    int lookaheadSamples() const noexcept { return static_cast<int> (std::round (sampleRate * 0.002)); }
     /** Realtime and offline oversampling index of a settings record. */
     static std::pair<int, int> oversamplingIndices (const EngineParams& params) noexcept;
 
