@@ -141,11 +141,7 @@ void SolvarkEditor::wireTopBar()
     topBar.onUndo = [&platform] { platform.undo(); };
     topBar.onRedo = [&platform] { platform.redo(); };
     topBar.onSlot = [&platform] (int slot) { platform.selectSlot (slot); };
-    topBar.onCopy = [this]
-    {
-        processor.platform.copySlotToOther();
-        topBar.showCopied();
-    };
+    topBar.onCopy = [this] { copySlotToOther(); };
     topBar.onPresetName = [this] { showPresetBrowser (browser == nullptr); };
 }
 

@@ -93,6 +93,10 @@ private:
     /** Runs fn later, if the editor still exists: overlays close this way from their own callbacks. */
     void closeLater (std::function<void (SolvarkEditor&)> fn);
     void wireTopBar();
+    /** A to B or B to A, confirmed in the top bar: the copy key and the main menu do the same. */
+    void copySlotToOther();
+    /** Re-reads the preset browser's list, if the browser is open. */
+    void refreshBrowser();
     /** The top bar's and the panel's callbacks of the menus, dialogs and update notices. */
     void wireFeatures();
     solvark::ui::MainMenuActions mainMenuActions();

@@ -1,6 +1,12 @@
 #include "editor/PresetBrowserAdapter.h"
 #include "editor/SolvarkEditor.h"
 
+void SolvarkEditor::refreshBrowser()
+{
+    if (browser != nullptr)
+        browser->refresh();
+}
+
 void SolvarkEditor::showPresetBrowser (bool show)
 {
     if (!show)
@@ -17,8 +23,8 @@ void SolvarkEditor::showPresetBrowser (bool show)
     // preset whose file went away meanwhile cannot load; the list then shows what is there now.
     callbacks.load = [this] (const tavu::PresetBrowser::Item& item)
     {
-        if (!solvark::ui::loadPresetItem (processor, item) && browser != nullptr)
-            browser->refresh();
+        if (!solvark::ui::loadPresetItem (processor, item))
+            refreshBrowser();
     };
     callbacks.saveAs = [this] { dialogs.showSaveAs(); };
     callbacks.editMeta = [this] (const tavu::PresetBrowser::Item& item) { dialogs.showEditMeta (item.name); };

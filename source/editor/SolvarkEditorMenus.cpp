@@ -10,11 +10,7 @@ void SolvarkEditor::wireFeatures()
     topBar.onBadge = [this] { badgeClicked(); };
     topBar.onSave = [this] { dialogs.savePreset(); };
     topBar.onSaveAs = [this] { dialogs.showSaveAs(); };
-    dialogs.refreshBrowser = [this]
-    {
-        if (browser != nullptr)
-            browser->refresh();
-    };
+    dialogs.refreshBrowser = [this] { refreshBrowser(); };
 
     updates.onStateChanged = [this]
     {
@@ -30,18 +26,10 @@ solvark::ui::MainMenuActions SolvarkEditor::mainMenuActions()
     // The menu runs each of these only while this editor exists.
     solvark::ui::MainMenuActions actions;
     actions.showUpdate = [this] { updates.showUpdateNotice(); };
-    actions.copySlot = [this]
-    {
-        processor.platform.copySlotToOther();
-        topBar.showCopied();
-    };
+    actions.copySlot = [this] { copySlotToOther(); };
     actions.loadPresetFile = [this] { dialogs.loadPresetFile(); };
     actions.savePresetFile = [this] { dialogs.savePresetFile(); };
-    actions.refreshBrowser = [this]
-    {
-        if (dialogs.refreshBrowser)
-            dialogs.refreshBrowser();
-    };
+    actions.refreshBrowser = [this] { refreshBrowser(); };
     actions.setTooltipsShown = [this] (bool shown) { setTooltipsShown (shown); };
     actions.chooseUiScale = [this] (float scale)
     {
@@ -65,6 +53,12 @@ void SolvarkEditor::showMainMenu()
     auto menu = buildMainMenu();
     menu.setLookAndFeel (&menuLook);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&topBar.menuKey()).withMinimumWidth (236));
+}
+
+void SolvarkEditor::copySlotToOther()
+{
+    processor.platform.copySlotToOther();
+    topBar.showCopied();
 }
 
 void SolvarkEditor::badgeClicked() { updates.badgeClicked (topBar.badgeText()); }
