@@ -15,24 +15,14 @@ namespace tavu
 juce::String shortenPath (const juce::String& fullPath)
 {
     const auto separator = juce::File::getSeparatorString();
-    const std::pair<juce::File::SpecialLocationType, juce::String> placeholders[] = {
-        {juce::File::userApplicationDataDirectory, "%APPDATA%"},
-        {juce::File::userDocumentsDirectory, "%USERPROFILE%" + separator + "Documents"},
-        {juce::File::userHomeDirectory, "%USERPROFILE%"},
-    };
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+    const auto rest = fullPath.substring (home.length());
 
-    for (const auto& [location, placeholder] : placeholders)
-    {
-        const auto folder = juce::File::getSpecialLocation (location).getFullPathName();
-        const auto rest = fullPath.substring (folder.length());
+    // Whole folder names only: "/home/al" must not shorten "/home/alice/x"; a home of "/" shortens nothing.
+    if (home.length() > 1 && fullPath.startsWith (home) && (rest.isEmpty() || rest.startsWith (separator)))
+        return "~" + rest;
 
-        // Whole folder names only: "/home/al" must not shorten "/home/alice/x".
-        if (folder.isNotEmpty() && fullPath.startsWithIgnoreCase (folder) &&
-            (rest.isEmpty() || rest.startsWith (separator) || folder.endsWith (separator)))
-            return placeholder + rest;
-    }
-
-    return fullPath.substring (fullPath.lastIndexOf (separator) + 1);
+    return fullPath;
 }
 
 juce::String formatName (const juce::AudioProcessor& processor)

@@ -4,9 +4,9 @@
 
 namespace tavu
 {
-/** A path with the user's application-data, documents or home folder replaced
-    by "%APPDATA%", "%USERPROFILE%/Documents" or "%USERPROFILE%"; any other
-    path gives only its last component. */
+/** A path with the user's home folder written "~", as a shell writes it, so a
+    support text shows where the files are without the user's name; a path
+    outside the home stays whole. */
 juce::String shortenPath (const juce::String& fullPath);
 
 /** The plug-in format the instance runs in; the undefined wrapper type is "CLAP". */

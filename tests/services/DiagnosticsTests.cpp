@@ -82,33 +82,27 @@ TEST (Diagnostics, FormatNames)
 
 TEST (Diagnostics, ShortenPathTable)
 {
-    const auto sep = juce::File::getSeparatorString();
-    const auto appData = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName();
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getFullPathName();
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
 
     const std::pair<juce::String, juce::String> cases[] = {
-        {appData + sep + "Tavu DSP" + sep + "SOLVARK", "%APPDATA%" + sep + "Tavu DSP" + sep + "SOLVARK"},
-        {appData.toUpperCase() + sep + "x.txt", "%APPDATA%" + sep + "x.txt"},
-        {documents + sep + "Song.wav", "%USERPROFILE%" + sep + "Documents" + sep + "Song.wav"},
-        {home + sep + "other" + sep + "f.txt", "%USERPROFILE%" + sep + "other" + sep + "f.txt"},
-        {home, "%USERPROFILE%"},
-        {home + "2" + sep + "f.txt", "f.txt"},
-        {appData + "-old" + sep + "f.txt", "%USERPROFILE%" + sep + ".config-old" + sep + "f.txt"},
-        {sep + "mnt" + sep + "disk" + sep + "f.txt", "f.txt"},
+        {home + "/.config/Tavu DSP/SOLVARK", "~/.config/Tavu DSP/SOLVARK"},
+        {home + "/Documents/Song.wav", "~/Documents/Song.wav"},
+        {home, "~"},
+        {home + "2/f.txt", home + "2/f.txt"},
+        {home.toUpperCase() + "/f.txt", home.toUpperCase() + "/f.txt"},
+        {"/mnt/disk/f.txt", "/mnt/disk/f.txt"},
         {"plain", "plain"},
     };
     for (const auto& [full, expected] : cases)
         EXPECT_EQ (tavu::shortenPath (full), expected) << full;
 }
 
-TEST (Diagnostics, PathLines)
+TEST (Diagnostics, PathLinesShowWhereTheFilesAre)
 {
-    const auto sep = juce::File::getSeparatorString();
-    const auto lines = tavu::pathInfoLines();
-    ASSERT_EQ (lines.size(), 2);
-    EXPECT_EQ (lines[0], "Settings: %APPDATA%" + sep + "Tavu DSP" + sep + "SOLVARK");
-    EXPECT_EQ (lines[1], "Log: %APPDATA%" + sep + "Tavu DSP" + sep + "SOLVARK" + sep + "logs" + sep + "solvark.log");
+    // Linux keeps the settings under ~/.config whatever XDG_CONFIG_HOME says (JUCE's user folders).
+    const juce::StringArray expected{"Settings: ~/.config/Tavu DSP/SOLVARK",
+                                     "Log: ~/.config/Tavu DSP/SOLVARK/logs/solvark.log"};
+    EXPECT_EQ (tavu::pathInfoLines(), expected);
 }
 
 TEST (Diagnostics, BuildDateForm)
