@@ -125,21 +125,12 @@ bool ClapPluginInstance::loadState (const abi::InputStream* stream)
         (definition.isLoadableState != nullptr && !definition.isLoadableState (data.getData(), data.getSize())))
         return false;
 
-    const auto& all = processor->getParameters();
-    std::vector<float> before;
-    before.reserve ((std::size_t) all.size());
-    for (auto* p : all)
-        before.push_back (p->getValue());
-
+    // No rescan: the host that loads a state reads the values back itself, and a rescan inside its own
+    // load reads as a change of ours (a host that compares then marks a freshly opened session modified).
+    // Our own preset, undo and A/B changes still ask for one (audioProcessorChanged).
     loadingState = true;
     processor->setStateInformation (data.getData(), (int) data.getSize());
     loadingState = false;
-
-    bool changed = false;
-    for (int i = 0; i < all.size(); ++i)
-        changed = changed || !juce::exactlyEqual (all[i]->getValue(), before[(std::size_t) i]);
-    if (changed)
-        rescanHostParams (abi::paramRescan::values);
     return true;
 }
 

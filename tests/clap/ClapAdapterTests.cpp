@@ -626,19 +626,41 @@ TEST_F (ClapAdapter, StateRoundTripsBetweenInstances)
     ClapTestHost other (testModuleEntry());
     ASSERT_NE (other.createPlugin (testPluginId), nullptr);
     ASSERT_TRUE (other.loadState (saved.getData(), saved.getSize(), 1)) << "short reads are continued";
+    other.pump();
     for (const auto* name : {"gain", "mode", "steps", "enabled"})
         EXPECT_DOUBLE_EQ (other.paramValue (id (name)), host->paramValue (id (name))) << name;
-    ASSERT_FALSE (other.rescans.empty());
-    EXPECT_NE (other.rescans.back() & abi::paramRescan::values, 0u);
+    // The loading host reads the values itself; a rescan or a dirty mark inside its own load would make
+    // a host that compares mark the session it just opened as modified.
+    EXPECT_TRUE (other.rescans.empty());
+    EXPECT_EQ (other.dirtyMarks, 0);
     EXPECT_EQ (other.flushRequests, 0) << "a load is not an edit";
 
     juce::MemoryBlock again;
     ASSERT_TRUE (other.saveState (again));
     EXPECT_EQ (again, saved);
+}
 
-    const auto rescansBefore = other.rescans.size();
-    ASSERT_TRUE (other.loadState (saved.getData(), saved.getSize()));
-    EXPECT_EQ (other.rescans.size(), rescansBefore) << "nothing changed: no rescan";
+TEST_F (ClapAdapter, ProgramAndParameterInfoChangesOfOurOwnAskTheHostToRescan)
+{
+    struct Case
+    {
+        juce::AudioProcessor::ChangeDetails details;
+        std::uint32_t flags;
+    };
+    const Case cases[] = {
+        {juce::AudioProcessor::ChangeDetails().withProgramChanged (true),
+         abi::paramRescan::values | abi::paramRescan::text},
+        {juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true),
+         abi::paramRescan::values | abi::paramRescan::text | abi::paramRescan::info},
+    };
+    for (const auto& c : cases)
+    {
+        host->rescans.clear();
+        processor->updateHostDisplay (c.details);
+        host->pump();
+        ASSERT_EQ (host->rescans.size(), 1u);
+        EXPECT_EQ (host->rescans.back(), c.flags);
+    }
 }
 
 TEST_F (ClapAdapter, BadStateIsRefusedOrHarmless)

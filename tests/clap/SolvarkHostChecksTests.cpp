@@ -79,8 +79,9 @@ TEST (SolvarkClapHostChecks, RandomValuesSavedLoadedAndSavedAgainAreTheSameBytes
         ASSERT_TRUE (loaded->loadState (flushed.getData(), flushed.getSize(), 13));
         for (const auto& info : infos)
             EXPECT_EQ (loaded->paramValue (info.id), viaFlush->paramValue (info.id)) << info.name;
-        ASSERT_FALSE (loaded->rescans.empty());
-        EXPECT_NE (loaded->rescans.back() & abi::paramRescan::values, 0u);
+        loaded->pump();
+        EXPECT_TRUE (loaded->rescans.empty()) << "the loading host reads the values itself";
+        EXPECT_EQ (loaded->dirtyMarks, 0) << "a session that was just opened is not modified";
 
         juce::MemoryBlock again;
         ASSERT_TRUE (loaded->saveState (again));

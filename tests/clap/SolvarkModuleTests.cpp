@@ -352,8 +352,6 @@ TEST_F (SolvarkClap, LearnedControllerFromTheNotePortMovesItsParameter)
     const auto mix = solvark::clap::ClapParameterMap::hashId ("mix");
     const auto amount = solvark::clap::ClapParameterMap::hashId ("amount");
     EXPECT_NEAR (host->paramValue (mix), 50.0, 1.0e-6);
-    ASSERT_FALSE (host->rescans.empty());
-    EXPECT_NE (host->rescans.back() & abi::paramRescan::values, 0u);
 
     ASSERT_TRUE (host->activate (48000.0, 256));
     juce::AudioBuffer<float> io (2, 256), sidechain (2, 256);
