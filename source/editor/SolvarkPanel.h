@@ -113,6 +113,9 @@ public:
     bool isMoved() const { return moved; }
 
 private:
+    /** Ends the gesture a press began. */
+    void endGesture();
+
     SolvarkPanel& panel;
     juce::RangedAudioParameter& parameter;
     Kind kind;

@@ -19,7 +19,12 @@ SolvarkPanel::Control::Control (SolvarkPanel& owner, juce::RangedAudioParameter&
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 
-SolvarkPanel::Control::~Control() = default;
+SolvarkPanel::Control::~Control()
+{
+    // A press that never saw its release (the panel closed under the mouse) still ends its gesture.
+    if (pressed)
+        parameter.endChangeGesture();
+}
 
 void SolvarkPanel::Control::setValue (float normalised)
 {
@@ -75,25 +80,36 @@ void SolvarkPanel::Control::mouseDrag (const juce::MouseEvent& e)
     setValue (juce::jlimit (0.0f, 1.0f, startValue - (float) e.getDistanceFromDragStartY() / pixels));
 }
 
-void SolvarkPanel::Control::mouseUp (const juce::MouseEvent&)
+void SolvarkPanel::Control::mouseUp (const juce::MouseEvent& e)
 {
     if (!pressed)
         return;
 
+    // The release of a knob's second click comes just before JUCE's double-click, which then ends this
+    // press's gesture with the default value in it: one gesture for the click that resets.
+    if (kind == knob && e.getNumberOfClicks() >= 2)
+        return;
+
+    endGesture();
+}
+
+void SolvarkPanel::Control::mouseDoubleClick (const juce::MouseEvent&)
+{
+    // Only inside the gesture of a left press on a knob: a right or Ctrl press opened a menu or the value
+    // field instead, and the double-click's modifiers no longer say which button it was.
+    if (kind != knob || !pressed)
+        return;
+
+    setValue (parameter.getDefaultValue());
+    endGesture();
+}
+
+void SolvarkPanel::Control::endGesture()
+{
     parameter.endChangeGesture();
     pressed = false;
     moved = false;
     panel.repaint();
-}
-
-void SolvarkPanel::Control::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (kind != knob || e.mods.isRightButtonDown())
-        return;
-
-    parameter.beginChangeGesture();
-    setValue (parameter.getDefaultValue());
-    parameter.endChangeGesture();
 }
 
 void SolvarkPanel::Control::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

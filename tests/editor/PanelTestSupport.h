@@ -71,13 +71,26 @@ struct GestureCounter : juce::AudioProcessorListener
     explicit GestureCounter (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
     ~GestureCounter() override { processor.removeListener (this); }
 
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+    {
+        ++changes;
+        sequence << "v";
+    }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++begins; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++ends; }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override
+    {
+        ++begins;
+        sequence << "(";
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override
+    {
+        ++ends;
+        sequence << ")";
+    }
 
     juce::AudioProcessor& processor;
     int begins = 0, ends = 0, changes = 0;
+    juce::String sequence; // "(" begin, "v" value, ")" end, in the order the host saw them
 };
 
 /** Runs the message loop for a while, so posted calls run. */

@@ -181,21 +181,49 @@ TEST_F (PanelTest, WheelMovesByFixedStepsOneGestureEach)
     EXPECT_FLOAT_EQ (p.getValue(), 1.0f);
 }
 
-TEST_F (PanelTest, DoubleClickGoesBackToTheDefault)
+TEST_F (PanelTest, ARealDoubleClickGoesBackToTheDefaultInOneGesturePerClick)
 {
+    // Through the window's peer, so JUCE itself turns two quick clicks into its double-click.
+    panel.addToDesktop (0);
+    auto* peer = panel.getPeer();
+    ASSERT_NE (peer, nullptr);
     auto& output = controlNamed (panel, "output");
     auto& p = output.getParameter();
-    p.setValueNotifyingHost (0.9f);
-    const juce::Point<float> at (25.0f, 25.0f);
+    const auto at = output.getBounds().getCentre().toFloat();
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    auto time = juce::Time::currentTimeMillis();
+    const auto send = [&] (juce::ModifierKeys buttons)
+    {
+        time += 40; // well inside the double-click interval
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                time);
+    };
 
-    output.mouseDoubleClick (mouseEvent (output, at, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
-    EXPECT_FLOAT_EQ (p.getValue(), 0.9f) << "not with the right button";
-
-    GestureCounter gestures (processor);
-    output.mouseDoubleClick (mouseEvent (output, at, leftButton(), at, 2));
-    EXPECT_FLOAT_EQ (p.getValue(), p.getDefaultValue());
-    EXPECT_EQ (gestures.begins, 1);
-    EXPECT_EQ (gestures.ends, 1);
+    struct Case
+    {
+        juce::ModifierKeys button;
+        juce::String gestures; // what the host sees
+        bool backToDefault;
+    };
+    const Case cases[] = {{left, "()(v)", true}, {right, "", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.button.isLeftButtonDown() ? "left" : "right");
+        p.setValueNotifyingHost (0.9f);
+        send ({});
+        GestureCounter gestures (processor);
+        for (int click = 0; click < 2; ++click)
+        {
+            send (c.button);
+            send ({});
+        }
+        EXPECT_EQ (gestures.sequence, c.gestures);
+        EXPECT_FLOAT_EQ (p.getValue(), c.backToDefault ? p.getDefaultValue() : 0.9f);
+        time += 1000; // the next case starts a new click count
+    }
+    panel.removeFromDesktop();
 }
 
 TEST_F (PanelTest, ModeKeysSelectTheirModeAndOnlyThatKeyIsDown)
