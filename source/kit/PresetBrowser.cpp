@@ -56,6 +56,9 @@ PresetBrowser::PresetBrowser (Callbacks callbacksToUse) : callbacks (std::move (
 
 PresetBrowser::~PresetBrowser()
 {
+    // Only one menu shows at a time, so while ours is open every open menu is ours.
+    if (rowMenuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
     searchField.removeListener (this);
     for (auto& alert : openAlerts)
         alert.deleteAndZero();
@@ -176,39 +179,64 @@ void PresetBrowser::toggleFavourite (const Item& item)
 
 juce::PopupMenu PresetBrowser::rowMenu (const Item& item)
 {
+    // Items run after the menu has closed; by then the browser may be gone.
+    const auto guarded = [safe = juce::Component::SafePointer<PresetBrowser> (this)] (auto action)
+    {
+        return [safe, action]
+        {
+            if (safe != nullptr)
+                action (*safe);
+        };
+    };
+
     juce::PopupMenu menu;
     menu.addSectionHeader (item.name);
-    menu.addItem ("Load",
-                  [this, item]
-                  {
-                      if (callbacks.load)
-                          callbacks.load (item);
-                      repaint();
-                  });
+    menu.addItem ("Load", guarded (
+                              [item] (PresetBrowser& browser)
+                              {
+                                  if (browser.callbacks.load)
+                                      browser.callbacks.load (item);
+                                  browser.repaint();
+                              }));
     menu.addItem (favourites.contains (itemKey (item)) ? "Remove from favourites" : "Add to favourites",
-                  [this, item] { toggleFavourite (item); });
+                  guarded ([item] (PresetBrowser& browser) { browser.toggleFavourite (item); }));
 
     if (!isFactory (item))
     {
         menu.addSeparator();
         if (callbacks.editMeta)
-            menu.addItem ("Edit category / tags...", [this, item] { callbacks.editMeta (item); });
-        menu.addItem ("Rename...", [this, item] { promptRename (item); });
-        menu.addItem ("Delete...", [this, item] { confirmDelete (item); });
+            menu.addItem ("Edit category / tags...",
+                          guarded ([item] (PresetBrowser& browser) { browser.callbacks.editMeta (item); }));
+        menu.addItem ("Rename...", guarded ([item] (PresetBrowser& browser) { browser.promptRename (item); }));
+        menu.addItem ("Delete...", guarded ([item] (PresetBrowser& browser) { browser.confirmDelete (item); }));
         if (callbacks.showInFolder)
-            menu.addItem ("Show in folder", [this, item] { callbacks.showInFolder (item); });
+            menu.addItem ("Show in folder",
+                          guarded ([item] (PresetBrowser& browser) { browser.callbacks.showInFolder (item); }));
     }
     else if (callbacks.setHidden && item.category != initCategory)
     {
         menu.addSeparator();
-        menu.addItem (item.hidden ? "Unhide" : "Hide",
-                      [this, item]
-                      {
-                          callbacks.setHidden (item, !item.hidden);
-                          refresh();
-                      });
+        menu.addItem (item.hidden ? "Unhide" : "Hide", guarded (
+                                                           [item] (PresetBrowser& browser)
+                                                           {
+                                                               browser.callbacks.setHidden (item, !item.hidden);
+                                                               browser.refresh();
+                                                           }));
     }
     return menu;
+}
+
+void PresetBrowser::showRowMenu (const Item& item)
+{
+    auto menu = rowMenu (item);
+    menu.setLookAndFeel (&getLookAndFeel());
+    rowMenuOpen = true;
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
+                        [safe = juce::Component::SafePointer<PresetBrowser> (this)] (int)
+                        {
+                            if (safe != nullptr)
+                                safe->rowMenuOpen = false;
+                        });
 }
 
 void PresetBrowser::showAlert (juce::AlertWindow* window, std::function<void (int)> onResult)

@@ -59,8 +59,10 @@ public:
     void loadSelected();
     void toggleFavourite (const Item& item);
 
-    /** The right-click menu of a row. */
+    /** The right-click menu of a row. Its actions do nothing once the browser is gone. */
     juce::PopupMenu rowMenu (const Item& item);
+    /** Shows the row menu at the mouse, tied to this browser. */
+    void showRowMenu (const Item& item);
     void confirmDelete (const Item& item);
     void promptRename (const Item& item);
 
@@ -138,6 +140,8 @@ private:
     /** The rename and delete dialogs this browser opened; they go with it, since a dialog
         whose associated component is gone would lay itself out around a dangling pointer. */
     std::vector<juce::Component::SafePointer<juce::AlertWindow>> openAlerts;
+    /** The row menu shows, drawn with the owner's look: it closes with the browser. */
+    bool rowMenuOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
 };

@@ -13,6 +13,7 @@ namespace
     constexpr int rowHeight = 38;
     constexpr int starWidth = 34;
     constexpr int categoryPitch = 31;
+    constexpr int categoryGap = 2;
 
     const juce::String middleDot = juce::String::fromUTF8 (" \xc2\xb7 ");
 
@@ -33,7 +34,11 @@ int PresetBrowser::visibleRowCount() const
 
 juce::Rectangle<int> PresetBrowser::categoryBounds (int index) const
 {
-    return {28, listTop + categoryPitch * index, 210, 29};
+    // The rows close up when the categories would run past the column (it ends with the divider at H - 72);
+    // the 2-pixel gap between rows stays.
+    const int column = getHeight() - 180 + categoryGap;
+    const int pitch = juce::jlimit (categoryGap + 1, categoryPitch, column / juce::jmax (1, categories.size()));
+    return {28, listTop + pitch * index, 210, pitch - categoryGap};
 }
 
 juce::Rectangle<int> PresetBrowser::listArea() const { return {listX, listTop, getWidth() - 290, getHeight() - 180}; }
@@ -153,9 +158,7 @@ void PresetBrowser::mouseDown (const juce::MouseEvent& event)
     if (event.mods.isPopupMenu())
     {
         selectItem (item);
-        auto menu = rowMenu (item);
-        menu.setLookAndFeel (&getLookAndFeel());
-        menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition());
+        showRowMenu (item);
     }
     else if (inStarCell (position))
     {

@@ -288,4 +288,34 @@ TEST_F (Browser, RowMenuOffersWhatTheCallbacksAllow)
                juce::StringArray ({"U0", "Load", "Remove from favourites", "-", "Edit category / tags...", "Rename...",
                                    "Delete...", "Show in folder"}));
 }
+
+TEST_F (Browser, RowMenuClosesWithTheBrowserAndItsActionsOutliveItHarmlessly)
+{
+    auto browser = open();
+    browser->addToDesktop (0);
+    browser->setVisible (true);
+    const auto modalCount = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents(); };
+
+    const auto row = browser->rowBounds (4).getCentre().toFloat();
+    browser->mouseDown (mouseEventAt (*browser, row, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_TRUE (pumpUntil ([&] { return modalCount() == 1; })) << "the right-click shows the row menu";
+    ASSERT_EQ (browser->getSelectedKey(), "U:U0");
+
+    const auto menu = browser->rowMenu (owner.items[4]);
+    browser.reset();
+    EXPECT_TRUE (pumpUntil ([&] { return modalCount() == 0; })) << "the menu goes with the browser";
+
+    int actions = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (const auto& action = it.getItem().action)
+        {
+            action();
+            ++actions;
+        }
+    solvark::testing::runMessageLoop (20);
+    EXPECT_EQ (actions, 4);
+    EXPECT_TRUE (owner.loaded.isEmpty());
+    EXPECT_TRUE (owner.storedFavourites.isEmpty());
+    EXPECT_EQ (openAlert(), nullptr) << "no rename or delete dialog for a browser that is gone";
+}
 } // namespace

@@ -42,6 +42,40 @@ TEST_F (BrowserView, SixRowsAndTheColumnsAt1020By490)
     EXPECT_EQ (browser->visibleRowCount(), 1) << "never fewer than one";
 }
 
+TEST_F (BrowserView, CategoryRowsFitTheirColumn)
+{
+    struct Case
+    {
+        juce::StringArray fixed;
+        int height, pitch;
+    };
+    // Eleven rows, as the product has them, close up to fit; a short list keeps its 31-pixel pitch.
+    const Case cases[] = {{{"VOX", "DRUMS"}, 490, 31},
+                          {{"VOX", "DRUMS", "ROOM", "BASS", "BUS", "MASTER"}, 490, 28},
+                          {{"VOX", "DRUMS", "ROOM", "BASS", "BUS", "MASTER"}, 600, 31}};
+    for (const auto& c : cases)
+    {
+        auto callbacks = owner.callbacks();
+        callbacks.categories = c.fixed;
+        PresetBrowser browser (callbacks);
+        browser.setSize (1020, c.height);
+        const auto& categories = browser.getCategories();
+        const int columnBottom = c.height - 72;
+
+        for (int i = 0; i < categories.size(); ++i)
+        {
+            const auto row = browser.categoryBounds (i);
+            EXPECT_EQ (row, juce::Rectangle<int> (28, 108 + c.pitch * i, 210, c.pitch - 2)) << categories[i];
+            EXPECT_LE (row.getBottom(), columnBottom) << categories[i] << " at height " << c.height;
+            EXPECT_EQ (browser.categoryAt (row.getCentre()), i);
+        }
+
+        const auto last = browser.categoryBounds (categories.size() - 1).getCentre();
+        browser.mouseDown (mouseEventAt (browser, last.toFloat()));
+        EXPECT_EQ (browser.getCategory(), "User");
+    }
+}
+
 TEST_F (BrowserView, RowsAreHitWithoutTheirGapsAndOnlyWhileListed)
 {
     auto browser = open();
