@@ -3,6 +3,7 @@
 #include "editor/EditorScale.h"
 #include "editor/ParamHelp.h"
 #include "editor/ProductWordmark.h"
+#include "kit/Alerts.h"
 #include "kit/Glass.h"
 #include "kit/Palette.h"
 #include "services/Diagnostics.h"
@@ -67,6 +68,9 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
 
 SolvarkEditor::~SolvarkEditor()
 {
+    // Our alerts (save-as confirm, update notice, messages) are drawn with menuLook: they let go of it
+    // before it goes with the members.
+    tavu::closeAlerts (*this);
     stopTimer();
     processor.platform.changeBroadcaster.removeChangeListener (this);
     processor.undoManager.removeChangeListener (this);

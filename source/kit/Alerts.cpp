@@ -3,6 +3,8 @@
 #include "kit/Links.h"
 #include "services/EditorLink.h"
 
+#include <vector>
+
 namespace tavu
 {
 namespace
@@ -57,7 +59,13 @@ namespace
     class KitAlertWindow : public juce::AlertWindow
     {
     public:
-        using juce::AlertWindow::AlertWindow;
+        KitAlertWindow (const juce::String& title, const juce::String& message, juce::Component* associated)
+            : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, associated), owner (associated)
+        {
+        }
+
+        /** The component the alert belongs to; null when none was given or it is gone. */
+        juce::Component::SafePointer<juce::Component> owner;
 
         bool keyPressed (const juce::KeyPress& key) override
         {
@@ -85,12 +93,30 @@ namespace
 juce::AlertWindow* createAlert (juce::Component* associated, juce::LookAndFeel* look, const juce::String& title,
                                 const juce::String& message)
 {
-    auto* window = new KitAlertWindow (title, message, juce::MessageBoxIconType::NoIcon, associated);
+    auto* window = new KitAlertWindow (title, message, associated);
 
     if (look != nullptr && &window->getLookAndFeel() != look)
         window->setLookAndFeel (look);
 
     return window;
+}
+
+void closeAlerts (juce::Component& associated)
+{
+    std::vector<juce::Component::SafePointer<KitAlertWindow>> open;
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        if (auto* alert = dynamic_cast<KitAlertWindow*> (modal.getModalComponent (i)))
+            if (alert->owner == &associated)
+                open.emplace_back (alert);
+
+    for (auto& alert : open)
+        if (alert != nullptr)
+        {
+            // A result no button gives: no callback takes it as an answer.
+            alert->setLookAndFeel (nullptr);
+            alert->exitModalState (-1);
+        }
 }
 
 void showMessage (juce::Component* associated, juce::LookAndFeel* look, const juce::String& title,

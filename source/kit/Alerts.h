@@ -24,6 +24,10 @@ void confirm (juce::Component* associated, juce::LookAndFeel* look, const juce::
               const juce::String& message, const juce::String& okText, const juce::String& cancelText,
               std::function<void()> onOk);
 
+/** Closes every alert of `associated` that is still open, answering none of them, and lets go of its look at
+    once: an owner calls it before the look it gave its alerts is destroyed. */
+void closeAlerts (juce::Component& associated);
+
 /** The update notice: "DOWNLOAD" (Return, only for a usable https link) and "LATER" (Escape). The link opens
     only when the user accepts and `associated`, if given, still exists. */
 void showUpdateAvailable (juce::Component* associated, juce::LookAndFeel* look, const tavu::online::UpdateInfo& info);

@@ -152,6 +152,51 @@ TEST (Editor, DefaultLookStaysWithTheNewestEditorWhicheverCloses)
     }
 }
 
+TEST (Editor, ClosingWithAnAlertOpenClosesTheAlertFirst)
+{
+    // The alert is drawn with the closing editor's look: its own while another editor holds the default look.
+    const auto frontAlert = []() -> juce::AlertWindow*
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i)))
+                return alert;
+        return nullptr;
+    };
+    tavu::online::UpdateInfo update;
+    update.latest = "9.0.0";
+    update.download = "https://www.tavudsp.com/get/solvark";
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (SolvarkEditor&)> open;
+    };
+    const Case cases[] = {
+        {"message", [] (SolvarkEditor& editor) { editor.showMessage ("The preset file could not be written."); }},
+        {"update notice", [&] (SolvarkEditor& editor) { editor.getUpdateNotices().showUpdate (update); }},
+    };
+    for (const auto& c : cases)
+        for (const bool newerEditorOpen : {false, true})
+        {
+            SCOPED_TRACE (juce::String (c.name) + (newerEditorOpen ? ", beside a newer editor" : ", alone"));
+            SolvarkProcessor processor, other;
+            auto editor = std::make_unique<SolvarkEditor> (processor);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            std::unique_ptr<SolvarkEditor> newer;
+            if (newerEditorOpen)
+                newer = std::make_unique<SolvarkEditor> (other);
+
+            c.open (*editor);
+            juce::Component::SafePointer<juce::AlertWindow> alert (frontAlert());
+            ASSERT_NE (alert, nullptr);
+            editor.reset();
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return alert == nullptr; }, 2000)) << "it goes with the editor";
+            newer.reset();
+        }
+}
+
 TEST (Editor, ListenersGoWithTheEditor)
 {
     SolvarkProcessor processor;
