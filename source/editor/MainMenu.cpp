@@ -29,6 +29,24 @@ namespace
 
     juce::String nameOf (const juce::RangedAudioParameter& parameter, int length) { return parameter.getName (length); }
 
+    /** Opens a folder; when no file browser opens it, the editor's message box says where it is. */
+    std::function<void()> openFolderAction (juce::Component& editor, std::function<juce::File()> folder,
+                                            const juce::String& what,
+                                            std::function<void (const juce::String&)> showMessage)
+    {
+        return [&editor, folder = std::move (folder), what, showMessage = std::move (showMessage)]
+        {
+            const auto where = folder();
+            openFolder (where, whileAlive (editor,
+                                           [what, path = where.getFullPathName(), showMessage]
+                                           {
+                                               if (showMessage)
+                                                   showMessage ("No file browser could be opened here. Your " + what +
+                                                                " folder is " + path + ".");
+                                           }));
+        };
+    }
+
     /** A gesture around one change, the way a knob would make it. */
     void setNormalised (juce::RangedAudioParameter& parameter, float normalised)
     {
@@ -171,8 +189,9 @@ juce::PopupMenu buildMainMenu (juce::Component& editor, SolvarkProcessor& proces
          actions.loadPresetFile);
     row (utf8 ("Save preset file…"), {}, "SAVE FILE · saves the current settings as a .solvark file to share",
          actions.savePresetFile);
-    direct ("Open presets folder", {}, "PRESETS FOLDER · opens the folder with your user presets",
-            [] { openFolder (solvark::presetsFolder()); });
+    row ("Open presets folder", {}, "PRESETS FOLDER · opens the folder with your user presets",
+         openFolderAction (
+             editor, [] { return solvark::presetsFolder(); }, "presets", actions.showMessage));
     row ("Show hidden presets", onOff (setting (keys::showHiddenPresets, false)),
          "HIDDEN PRESETS · show the factory presets you hid (right-click a preset > Hide)",
          [refresh = actions.refreshBrowser]
@@ -223,9 +242,10 @@ juce::PopupMenu buildMainMenu (juce::Component& editor, SolvarkProcessor& proces
          "SYSTEM INFO · copies version, format, host, OS, sample rate, buffer and latency for support (no personal "
          "data)",
          actions.copySystemInfo);
-    direct ("Open log folder", {},
-            "LOG FOLDER · solvark.log: what the plug-in did (load, sample rate, errors); attach it to a support e-mail",
-            [] { openFolder (tavu::logFolder()); });
+    row ("Open log folder", {},
+         "LOG FOLDER · solvark.log: what the plug-in did (load, sample rate, errors); attach it to a support e-mail",
+         openFolderAction (
+             editor, [] { return tavu::logFolder(); }, "log", actions.showMessage));
     row ("About " + juce::String (tavu::productName), "v" + juce::String (tavu::productVersion),
          "ABOUT · version, build, credits and the user manual", actions.showAbout);
     return menu;

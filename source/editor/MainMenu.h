@@ -21,6 +21,7 @@ struct MainMenuActions
     std::function<void()> checkNow;
     std::function<void()> copySystemInfo;
     std::function<void()> showAbout;
+    std::function<void (const juce::String&)> showMessage; // the editor's message box
 };
 
 /** The main menu, built from the current state: update row, presets and files, window size and

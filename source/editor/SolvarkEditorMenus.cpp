@@ -40,6 +40,7 @@ solvark::ui::MainMenuActions SolvarkEditor::mainMenuActions()
     actions.copySystemInfo = [this]
     { juce::SystemClipboard::copyTextToClipboard (solvark::ui::systemInfoText (processor)); };
     actions.showAbout = [this] { showAbout(); };
+    actions.showMessage = [this] (const juce::String& text) { showMessage (text); };
     return actions;
 }
 

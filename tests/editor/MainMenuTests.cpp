@@ -8,6 +8,7 @@
 #include "services/Settings.h"
 #include "services/TestKeys.h"
 #include "services/UpdateChecker.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -271,5 +272,61 @@ TEST_F (MainMenu, FolderRowsCreateAndOpenTheirFolders)
     EXPECT_TRUE (solvark::presetsFolder().isDirectory());
     EXPECT_EQ (opened,
                juce::StringArray (solvark::presetsFolder().getFullPathName(), tavu::logFolder().getFullPathName()));
+}
+
+/** PATH set to one folder for a scope. */
+class ScopedPath
+{
+public:
+    explicit ScopedPath (const juce::File& folder) : previous (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
+    {
+        setenv ("PATH", folder.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedPath() { setenv ("PATH", previous.toRawUTF8(), 1); }
+
+private:
+    juce::String previous;
+};
+
+TEST_F (MainMenu, FolderRowsSayWhereTheFolderIsWhenNoFileBrowserOpensIt)
+{
+    solvark::ui::setSystemOpener ({});
+    juce::StringArray messages;
+    actions.showMessage = [&messages] (const juce::String& text) { messages.add (text); };
+
+    const auto programs = juce::File::createTempFile ("programs");
+    ASSERT_TRUE (programs.createDirectory().wasOk());
+    const ScopedPath path (programs);
+
+    struct Case
+    {
+        const char* opener; // the xdg-open on PATH; none when empty
+        const char* row;
+        juce::File folder;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"", "Open presets folder", solvark::presetsFolder(), "presets"},
+        {"", "Open log folder", tavu::logFolder(), "log"},
+        {"#!/bin/sh\nexit 3\n", "Open presets folder", solvark::presetsFolder(), "presets"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.row) + (juce::String (c.opener).isEmpty() ? ", no opener" : ", failing opener"));
+        messages.clear();
+        const auto opener = programs.getChildFile ("xdg-open");
+        opener.deleteFile();
+        if (juce::String (c.opener).isNotEmpty())
+        {
+            ASSERT_TRUE (opener.replaceWithText (c.opener));
+            ASSERT_TRUE (opener.setExecutePermission (true));
+        }
+
+        rowStarting (menu(), c.row).action();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return !messages.isEmpty(); }, 5000));
+        EXPECT_EQ (messages, juce::StringArray ("No file browser could be opened here. Your " + juce::String (c.what) +
+                                                " folder is " + c.folder.getFullPathName() + "."));
+    }
+    programs.deleteRecursively();
 }
 } // namespace
