@@ -175,9 +175,27 @@ TEST (OutsideXml, ReadableTable)
         {"", false},
         {"text", false},
         {"<\xc3\xa4/>", false},
+        {"<a x='1' xx='1' x:x='1' X='1'/>", true},
+        {"<a x='1' x='1'/>", false},
+        {"<a><b id='a' v='1' id='b'></b></a>", false},
+        {"<a b='' c='' b=''>", false},
+        {"<!DOCTYPE a SYSTEM \"/dev/zero\"><a/>", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ (readableXml (c.text), c.readable) << c.text;
+}
+
+TEST (OutsideXml, RootStartTagLength)
+{
+    const std::pair<std::string, size_t> cases[] = {
+        {"<a/>", 4},
+        {"<?xml version=\"1.0\"?>\n<a b='1'>x</a>", 31},
+        {"<!-- c --><a></a>", 13},
+        {"<a>", 0},
+        {"<a x='1' x='2'/>", 0},
+    };
+    for (const auto& [text, length] : cases)
+        EXPECT_EQ (rootStartTagLength (text.data(), text.size()), length) << text;
 }
 
 TEST (OutsideXml, LimitsOfSize)
