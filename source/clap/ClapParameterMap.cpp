@@ -1,6 +1,7 @@
 #include "clap/ClapParameterMap.h"
 
 #include "clap/ClapText.h"
+#include "services/OutsideText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,9 @@ namespace solvark::clap
 namespace
 {
     bool isWholeNumber (double v) noexcept { return std::abs (v - std::round (v)) < 1.0e-9; }
+
+    /** Far above any value text; a longer one is refused unread. */
+    constexpr std::size_t maxTextBytes = 4096;
 } // namespace
 
 abi::Id ClapParameterMap::hashId (const juce::String& parameterId) noexcept
@@ -152,12 +156,15 @@ std::optional<double> ClapParameterMap::textToValue (const Entry& entry, const c
 {
     if (text == nullptr)
         return {};
-    const auto value = juce::String::fromUTF8 (text).trim();
-    if (value.isEmpty())
+    // The host's bytes are checked before any text function reads them: those
+    // run past the end of a cut-off UTF-8 sequence.
+    const auto length = std::strlen (text);
+    if (length > maxTextBytes || !tavu::outside::isStrictUtf8 (text, length))
         return {};
-    // A text such as "nan" can parse to a non-finite value, which is no value;
+    const auto value = juce::String::fromUTF8 (text, (int) length).trim();
+    // A text such as "nan" or 1e9999999999 gives no number, which is no value;
     // the parameter's own parsing may still make one of another text.
-    if (std::isnan (value.getDoubleValue()))
+    if (value.isEmpty() || !tavu::outside::readTypedNumber (value))
         return {};
     const auto normalised = entry.parameter->getValueForText (value);
     if (!std::isfinite (normalised))

@@ -2,6 +2,9 @@
 
 #include "editor/PanelLayoutFile.h"
 #include "kit/Fonts.h"
+#include "services/OutsideText.h"
+
+#include <cmath>
 
 namespace solvark::ui
 {
@@ -136,11 +139,15 @@ bool SolvarkPanel::setValueFromText (const juce::String& paramId, const juce::St
 {
     auto* parameter = processor.parameters.getParameter (paramId);
 
-    if (parameter == nullptr || text.trim().isEmpty())
+    // A text the parameter cannot read safely (see readTypedNumber) changes nothing.
+    if (parameter == nullptr || !tavu::outside::readTypedNumber (text) || text.trim().isEmpty())
+        return false;
+    const auto normalised = parameter->getValueForText (text);
+    if (!std::isfinite (normalised))
         return false;
 
     parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter->getValueForText (text)));
+    parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
     parameter->endChangeGesture();
     repaint();
     return true;

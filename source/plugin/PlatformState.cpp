@@ -3,7 +3,9 @@
 #include "services/OutsideText.h"
 #include "services/OutsideXml.h"
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
 namespace solvark
 {
@@ -97,13 +99,65 @@ namespace
             tree.appendChild (juce::ValueTree (paramType, {{idKey, paramId}, {valueKey, value}}), nullptr);
     }
 
-    /** JUCE writes no text into a state and a value tree cannot hold any: the text of a foreign or
-        hand-edited state (CDATA, stray characters) is skipped. */
-    void dropText (juce::XmlElement& element)
+    const juce::Identifier ccType{"CC"};
+
+    /** Removes every attribute of the element but the named ones. */
+    void keepAttributes (juce::XmlElement& element, std::initializer_list<const char*> names)
     {
-        element.deleteAllTextElements();
-        for (auto* child : element.getChildIterator())
-            dropText (*child);
+        for (int i = element.getNumAttributes(); --i >= 0;)
+        {
+            const auto name = element.getAttributeName (i);
+            if (std::none_of (names.begin(), names.end(), [&] (const char* kept) { return name == kept; }))
+                element.removeAttribute (name);
+        }
+    }
+
+    /** Cuts a state down to what the format writes: the root's four attributes,
+        one PARAM (id and value) per id, and one MIDI element of CC (cc and
+        param) elements, without text. Anything else a hand-edited or foreign
+        state carries would reach the value tree, which decodes "base64:"
+        attributes into buffers of any size the text asks for, and would not
+        survive a save the same way it loaded. */
+    void keepWrittenForm (juce::XmlElement& root)
+    {
+        root.deleteAllTextElements();
+        keepAttributes (root, {"stateVersion", "presetName", "presetBank", "uiSize"});
+
+        std::set<juce::String> ids;
+        bool midiSeen = false;
+        for (auto* child = root.getFirstChildElement(); child != nullptr;)
+        {
+            auto* next = child->getNextElement();
+            bool keep = false;
+            if (child->hasTagName (paramType.toString()))
+            {
+                const auto id = child->getStringAttribute (idKey);
+                keep = child->hasAttribute (idKey) && ids.insert (id).second;
+                child->deleteAllChildElements();
+                keepAttributes (*child, {"id", "value"});
+            }
+            else if (child->hasTagName (midiType.toString()) && !midiSeen)
+            {
+                keep = midiSeen = true;
+                child->deleteAllTextElements();
+                keepAttributes (*child, {});
+                for (auto* cc = child->getFirstChildElement(); cc != nullptr;)
+                {
+                    auto* nextCc = cc->getNextElement();
+                    if (cc->hasTagName (ccType.toString()))
+                    {
+                        cc->deleteAllChildElements();
+                        keepAttributes (*cc, {"cc", "param"});
+                    }
+                    else
+                        child->removeChildElement (cc, true);
+                    cc = nextCc;
+                }
+            }
+            if (!keep)
+                root.removeChildElement (child, true);
+            child = next;
+        }
     }
 } // namespace
 
@@ -169,7 +223,7 @@ void Platform::setState (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
-    dropText (*xml);
+    keepWrittenForm (*xml);
     auto tree = juce::ValueTree::fromXml (*xml);
     if (!tree.isValid())
         return;

@@ -1,5 +1,7 @@
 #include "services/OutsideText.h"
 
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -75,6 +77,12 @@ bool isStrictUtf8 (const char* data, size_t size) noexcept
     return true;
 }
 
+bool isStrictUtf8 (const juce::String& text) noexcept
+{
+    const auto* raw = text.toRawUTF8();
+    return isStrictUtf8 (raw, std::strlen (raw));
+}
+
 juce::String stringFromUtf8 (const char* data, size_t size)
 {
     if (size == 0 || size > (size_t) std::numeric_limits<int>::max() || !isStrictUtf8 (data, size))
@@ -118,5 +126,14 @@ double readNumber (const juce::String& text)
             bytes.replace (start, end - start, maxExponentDigits, '9');
     }
     return juce::String (bytes).getDoubleValue();
+}
+std::optional<double> readTypedNumber (const juce::String& text)
+{
+    if (!isStrictUtf8 (text) || !isSafeNumberText (text))
+        return std::nullopt;
+    const auto value = text.getDoubleValue();
+    if (!std::isfinite (value))
+        return std::nullopt;
+    return value;
 }
 } // namespace tavu::outside

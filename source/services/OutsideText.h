@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <optional>
 
 /** Checks on bytes that come from outside the program (host states, preset
     files, the update manifest) before the framework's readers see them: those
@@ -12,6 +13,11 @@ namespace tavu::outside
     continuation bytes, no cut-off, overlong or surrogate sequences, nothing
     above U+10FFFF. */
 bool isStrictUtf8 (const char* data, size_t size) noexcept;
+
+/** True when the text's own bytes are strict UTF-8: a text made from
+    unchecked bytes may hold anything, and the framework's text functions then
+    read past its end. */
+bool isStrictUtf8 (const juce::String& text) noexcept;
 
 /** The text of strict UTF-8 bytes; an empty text for anything else. */
 juce::String stringFromUtf8 (const char* data, size_t size);
@@ -25,4 +31,10 @@ bool isSafeNumberText (const juce::String& text);
     with an absurdly long exponent shortened first: it still reads as infinity
     or zero, without the overflow. */
 double readNumber (const juce::String& text);
+/** The one reader of numbers that a user types or a host hands over as text:
+    the framework's decimal reading of the start of the text (0 when no number
+    starts it), or nothing when the text is not strict UTF-8, when that reading
+    would overflow (see isSafeNumberText) or when it gives no finite number
+    ("nan", "inf", 1e999). */
+std::optional<double> readTypedNumber (const juce::String& text);
 } // namespace tavu::outside

@@ -2,7 +2,10 @@
 
 #include "services/OutsideText.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
 
 namespace tavu::outside
 {
@@ -10,7 +13,7 @@ namespace
 {
     constexpr int maxDepth = 64;
     constexpr int maxElements = 16384;
-    constexpr int maxAttributesPerElement = 1024;
+    constexpr size_t maxAttributesPerElement = 1024;
     constexpr int maxEntities = 16384;
 
     bool isSpace (char c) { return c == ' ' || (c >= 9 && c <= 13); }
@@ -37,12 +40,16 @@ namespace
     class Scanner
     {
     public:
-        Scanner (const char* text, size_t size) : p (text), end (text + size) {}
+        Scanner (const char* text, size_t size) : p (text), start (text), end (text + size) {}
+
+        /** After a successful run: the bytes up to the end of the root element's start tag. */
+        size_t rootTagLength = 0;
 
         bool run()
         {
             if (!skipProlog() || !openTag())
                 return false;
+            rootTagLength = (size_t) (p - start);
             while (depth > 0)
             {
                 if (p == end)
@@ -145,7 +152,7 @@ namespace
             if (!skipName() || ++elements > maxElements)
                 return false;
 
-            for (int attributes = 0;; ++attributes)
+            for (size_t attributes = 0;; ++attributes)
             {
                 skipSpaces();
                 if (p == end)
@@ -153,15 +160,17 @@ namespace
                 if (*p == '/')
                 {
                     p += 1;
-                    return p != end && *p++ == '>';
+                    return p != end && *p++ == '>' && namesDiffer (attributes);
                 }
                 if (*p == '>')
                 {
                     ++p;
-                    return ++depth <= maxDepth;
+                    return ++depth <= maxDepth && namesDiffer (attributes);
                 }
-                if (attributes >= maxAttributesPerElement || !skipName())
+                const auto* name = p;
+                if (attributes >= names.size() || !skipName())
                     return false;
+                names[attributes] = std::string_view (name, (size_t) (p - name));
                 skipSpaces();
                 if (p == end || *p != '=')
                     return false;
@@ -172,6 +181,15 @@ namespace
                 if (!quotedValue (*p++))
                     return false;
             }
+        }
+
+        /** The parser keeps every copy of a repeated attribute, its readers take
+            the first and a value tree the last: the same bytes would mean two things. */
+        bool namesDiffer (size_t count)
+        {
+            std::sort (names.begin(), names.begin() + (std::ptrdiff_t) count);
+            return std::adjacent_find (names.begin(), names.begin() + (std::ptrdiff_t) count) ==
+                   names.begin() + (std::ptrdiff_t) count;
         }
 
         bool quotedValue (char quote)
@@ -227,8 +245,10 @@ namespace
         }
 
         const char* p;
+        const char* const start;
         const char* const end;
         int depth = 0, elements = 0, entities = 0;
+        std::array<std::string_view, maxAttributesPerElement> names;
     };
 
     /** UTF-16 with a byte order mark, as UTF-8; empty when a surrogate is unpaired. */
@@ -266,6 +286,12 @@ namespace
 } // namespace
 
 bool isReadableXml (const char* utf8, size_t size) noexcept { return Scanner (utf8, size).run(); }
+
+size_t rootStartTagLength (const char* utf8, size_t size) noexcept
+{
+    Scanner scanner (utf8, size);
+    return scanner.run() ? scanner.rootTagLength : 0;
+}
 
 std::unique_ptr<juce::XmlElement> parseXml (const char* data, size_t size)
 {

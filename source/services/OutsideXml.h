@@ -13,9 +13,13 @@ namespace tavu::outside
     it reads (unquoted or nameless attributes, tags spread over comments). It
     also bounds the nesting, the number of elements, attributes per element and
     entities, which the parser and its users handle in recursive or quadratic
-    time. Nothing after the root element is looked at, as the parser stops
-    there too. Every document the framework writes passes. */
+    time, and refuses an attribute repeated in one element. Nothing after the root element is looked at, as the parser
+   stops there too. Every document the framework writes passes. */
 bool isReadableXml (const char* utf8, size_t size) noexcept;
+
+/** For text that isReadableXml: the number of bytes up to and including the
+    end of the root element's start tag; 0 for any other text. */
+size_t rootStartTagLength (const char* utf8, size_t size) noexcept;
 
 /** Parses outside bytes as XML: up to the first zero byte, strict UTF-8 and
     readable as above, else nullptr. */

@@ -32,9 +32,26 @@ juce::File defaultFile();
 /** The settings folder: the parent of settings.xml. It also holds "Presets" and "logs". */
 juce::File folder();
 
+/** True when the bytes of a settings file are safe for the framework's
+    properties reader and its next save: at most 4 MiB of strict UTF-8 XML (see
+    tavu::outside::parseXml) with the root PROPERTIES, whose start tag lies in
+    the part the reader looks at first; every child element of the root empty
+    or holding exactly one element in which no element follows text (the
+    reader writes that element on one line, and crashes on such an element);
+    every attribute that the framework would parse as XML on the next save
+    readable XML itself. The framework's binary forms are refused: the product
+    writes XML. */
+bool isReadableFile (const juce::MemoryBlock& bytes);
+
+/** Where a settings file that is not readable is set aside: "settings.xml.damaged". */
+juce::File damagedFile();
+
 /** The module-wide settings object, never null. Loaded from disk on the first
     call of the module (from any thread) and shared by every instance of the
-    module; deleted at JUCE shutdown, after which the next call loads it again. */
+    module; deleted at JUCE shutdown, after which the next call loads it again.
+    A file that is not readable is first moved to damagedFile() (replacing an
+    older one) and logged; the object then starts from defaults and its next
+    change saves a good file. */
 juce::PropertiesFile* file();
 
 /** Deletes the settings object now (saving pending changes); the next file()

@@ -21,6 +21,16 @@ bool isUsableLink (const UpdateInfo& info)
     return info.download.startsWithIgnoreCase ("https://") && info.download.length() >= 9;
 }
 
+bool isCheckDue (const juce::String& lastCheck, juce::int64 now)
+{
+    // Up to 18 digits cannot overflow, and the difference below cannot either.
+    const auto text = lastCheck.trim();
+    if (text.isEmpty() || text.length() > 18 || !text.containsOnly ("0123456789"))
+        return true;
+    const auto last = text.getLargeIntValue();
+    return last > now || now - last >= throttleMs;
+}
+
 UpdateChecker::UpdateChecker() : fetch (httpFetch), verificationKey (makeVerificationKey()) {}
 
 UpdateChecker::~UpdateChecker() = default;
@@ -37,8 +47,7 @@ bool UpdateChecker::check (bool force)
 
     if (!force)
     {
-        const auto last = settings::file()->getValue (keys::lastUpdateCheck, "0").getLargeIntValue();
-        if (now - last < throttleMs)
+        if (!isCheckDue (settings::file()->getValue (keys::lastUpdateCheck, "0"), now))
             return isUpdateAvailable();
     }
 

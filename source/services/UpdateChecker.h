@@ -23,6 +23,12 @@ struct UpdateInfo
 /** True when the download link starts with "https://" (any case) and has at least 9 characters. */
 bool isUsableLink (const UpdateInfo& info);
 
+/** Whether the automatic check is due, given the stored "lastUpdateCheck" text
+    and the time now (ms since 1970 UTC): when 24 hours have passed, and also
+    when the stored time is unreadable or in the future, so that a clock once
+    set wrong cannot silence the checks until that date. */
+bool isCheckDue (const juce::String& lastCheck, juce::int64 now);
+
 /** The module-wide update checker. Checks run on job slot 0 and announce
     themselves on the message thread as a change message; info and the update
     flag are guarded by a mutex, state is atomic (0 no check yet, 1 up to date,

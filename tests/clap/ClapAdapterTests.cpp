@@ -139,8 +139,14 @@ TEST_F (ClapAdapter, BadParameterRequestsAreRefused)
 
 TEST_F (ClapAdapter, TextsThatGiveNoFiniteValueAreRefused)
 {
+    juce::MemoryBlock cutOff;
+    ASSERT_TRUE (juce::File (SOLVARK_FUZZ_CORPUS_DIR)
+                     .getChildFile ("params/params-clap-invalid-utf8-oob-min.bin")
+                     .loadFileAsData (cutOff));
+    const auto cutOffText = std::string (static_cast<const char*> (cutOff.getData()), cutOff.getSize());
     for (const auto* name : {"gain", "learned"})
-        for (const auto* text : {"nan", "NaN", "-nan", "nan dB"})
+        for (const auto* text : {"nan", "NaN", "-nan", "nan dB", "inf", "-Infinity", "1e999", "1e9999999999",
+                                 "-2147483648", "\xff", "1\xc3", "\xed\xa0\x80", "\xc0\xb1", cutOffText.c_str()})
         {
             double value = 123.0;
             EXPECT_FALSE (params->textToValue (host->plugin(), id (name), text, &value)) << name << ": " << text;

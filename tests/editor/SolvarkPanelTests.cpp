@@ -299,7 +299,9 @@ TEST_F (PanelTest, TypedValuesAreOneGestureAndBlankTextChangesNothing)
         float expectedOutputDb;
         int gestures;
     };
-    const Case cases[] = {{"6", 6.0f, 1}, {"-3.5 dB", -3.5f, 1}, {"40", 12.0f, 1}, {"   ", 12.0f, 0}, {"", 12.0f, 0}};
+    // Texts without a finite number change nothing either.
+    const Case cases[] = {{"6", 6.0f, 1}, {"-3.5 dB", -3.5f, 1}, {"40", 12.0f, 1},   {"   ", 12.0f, 0},
+                          {"", 12.0f, 0}, {"nan", 12.0f, 0},     {"-inf", 12.0f, 0}, {"1e9999999999", 12.0f, 0}};
 
     for (const auto& c : cases)
     {
@@ -318,6 +320,9 @@ TEST_F (PanelTest, TypedValuesAreOneGestureAndBlankTextChangesNothing)
 
     EXPECT_FALSE (panel.setValueFromText ("nothing", "1"));
     EXPECT_FALSE (panel.setValueFromText ("mix", " \t"));
+    const auto snap = param ("snap").getValue();
+    EXPECT_FALSE (panel.setValueFromText ("snap", "nan"));
+    EXPECT_EQ (param ("snap").getValue(), snap);
     EXPECT_TRUE (panel.setValueFromText ("mix", "0.25"));
     EXPECT_FLOAT_EQ (param ("mix").getValue(), param ("mix").convertTo0to1 (param ("mix").convertFrom0to1 (
                                                    param ("mix").getValueForText ("0.25"))));

@@ -64,7 +64,7 @@ juce::MemoryBlock saved (const abi::PluginState& state)
 
 /** The host's state through the CLAP state extension, handed over in pieces
     whose sizes the bytes themselves choose: a state that does not load changes
-    nothing. */
+    nothing; one that loads saves bytes that load and save again the same. */
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     using namespace solvark::fuzz;
@@ -87,7 +87,24 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                                   return (std::int64_t) n;
                               }};
     const bool loaded = state->load (&plugin(), &in);
+    const auto after = saved (*state);
     if (!loaded)
-        check (sameBytes (before, saved (*state)), "a refused state changed the instance");
+    {
+        check (sameBytes (before, after), "a refused state changed the instance");
+        return 0;
+    }
+
+    Bytes savedBytes{static_cast<const std::uint8_t*> (after.getData()), after.getSize(), 0};
+    const abi::InputStream whole{&savedBytes,
+                                 [] (const abi::InputStream* s, void* buffer, std::uint64_t wanted) -> std::int64_t
+                                 {
+                                     auto& b = *static_cast<Bytes*> (s->ctx);
+                                     const auto n = std::min<std::uint64_t> (wanted, b.size - b.pos);
+                                     std::memcpy (buffer, b.data + b.pos, (std::size_t) n);
+                                     b.pos += (std::size_t) n;
+                                     return (std::int64_t) n;
+                                 }};
+    check (state->load (&plugin(), &whole), "the saved state does not load");
+    check (sameBytes (after, saved (*state)), "the saved state saves different bytes after a load");
     return 0;
 }

@@ -3,7 +3,7 @@
 
 /** The host's state block through setStateInformation: a block that is not a
     state changes nothing; one that is leaves finite parameters and a state
-    that loads again. */
+    that loads again and then saves the same bytes. */
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     using namespace solvark::fuzz;
@@ -24,5 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (auto* parameter : processor->getParameters())
         check (std::isfinite (parameter->getValue()), "a parameter is not finite");
     check (solvark::Platform::isState (after.getData(), (int) after.getSize()), "the saved state does not load");
+
+    processor->setStateInformation (after.getData(), (int) after.getSize());
+    juce::MemoryBlock again;
+    processor->getStateInformation (again);
+    check (sameBytes (after, again), "the saved state saves different bytes after a load");
     return 0;
 }

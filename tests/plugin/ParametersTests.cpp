@@ -133,6 +133,32 @@ TEST (Parameters, TextParsers)
     }
 }
 
+TEST (Parameters, TextsWithoutAFiniteNumberLeaveTheValueAsItIs)
+{
+    juce::MemoryBlock nan;
+    ASSERT_TRUE (
+        juce::File (SOLVARK_FUZZ_CORPUS_DIR).getChildFile ("params/params-snap-nan-min.txt").loadFileAsData (nan));
+    const juce::String texts[] = {
+        nan.toString(), "NaN",   "-nan",         "nan % slow",          "inf",         "-inf dB",
+        "Infinity",     "1e999", "1e9999999999", "2 1e9999999999 fast", "-2147483648", "-9223372036854775808",
+    };
+
+    ParameterTestProcessor processor;
+    for (auto* p : processor.getParameters())
+    {
+        auto& parameter = dynamic_cast<juce::RangedAudioParameter&> (*p);
+        parameter.setValueNotifyingHost (0.25f);
+        const auto current = parameter.getValue();
+        for (const auto& text : texts)
+            EXPECT_EQ (parameter.getValueForText (text), current) << parameter.paramID << " \"" << text << "\"";
+    }
+
+    // Numbers too large for the range are held at its edge, not turned into nothing.
+    auto& snap = processor.parameter ("snap");
+    EXPECT_EQ (snap.getValueForText (juce::String::repeatedString ("9", 60) + " % fast"), 1.0f);
+    EXPECT_EQ (processor.parameter ("output").getValueForText ("-" + juce::String::repeatedString ("9", 300)), 0.0f);
+}
+
 TEST (Parameters, TextRoundTripIsStableAcrossRange)
 {
     ParameterTestProcessor processor;

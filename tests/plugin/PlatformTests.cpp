@@ -3,6 +3,7 @@
 #include "plugin/PresetFile.h"
 #include "plugin/PresetLists.h"
 #include "plugin/UserPresetLibrary.h"
+#include "support/FileOpenWatch.h"
 #include "support/FuzzCorpus.h"
 
 #include <thread>
@@ -262,6 +263,33 @@ TEST_F (PlatformTest, SteppingToOrLoadingADamagedFileChangesNothing)
         EXPECT_FALSE (platform.canUndo()) << name;
         file.deleteFile();
     }
+}
+
+TEST_F (PlatformTest, NoFileNamedByAPresetFileIsOpened)
+{
+    juce::TemporaryFile named ("named.xml");
+    ASSERT_TRUE (named.getFile().replaceWithText ("<SOLVARKPRESET amount=\"9\"/>"));
+    const auto path = named.getFile().getFullPathName();
+    const juce::String documents[] = {
+        "<!DOCTYPE SOLVARKPRESET SYSTEM \"" + path + "\"><SOLVARKPRESET presetTags=\"&x;\"/>",
+        "<!DOCTYPE SOLVARKPRESET [<!ENTITY e SYSTEM \"" + path + "\"> ]><SOLVARKPRESET presetTags=\"&e;\"/>",
+    };
+
+    solvark::testing::FileOpenWatch watch (named.getFile());
+    ASSERT_TRUE (watch.isWatching());
+    ASSERT_TRUE (solvark::presetsFolder().createDirectory());
+    const auto file = solvark::presetFileFor ("Zulu");
+    for (const auto& document : documents)
+    {
+        ASSERT_TRUE (file.replaceWithText (document));
+        EXPECT_FALSE (solvark::readPresetFile (file).has_value()) << document;
+        EXPECT_FALSE (platform.loadPresetFile (file)) << document;
+        EXPECT_FALSE (platform.loadUserPreset ("Zulu")) << document;
+        platform.step (-1);
+        EXPECT_FALSE (watch.wasOpened()) << document;
+        EXPECT_EQ (platform.currentName(), "Default") << document;
+    }
+    file.deleteFile();
 }
 
 TEST_F (PlatformTest, SteppingFromAFilePresetStartsAtTheEnds)

@@ -1,4 +1,5 @@
 #include "PluginTestHelpers.h"
+#include "support/FileOpenWatch.h"
 #include "support/FuzzCorpus.h"
 
 #include <thread>
@@ -44,6 +45,13 @@ juce::MemoryBlock stateFromText (const juce::String& text)
     out << text;
     out.writeByte (0);
     return block;
+}
+
+/** The XML text of a state the product wrote. */
+juce::String stateText (const juce::MemoryBlock& block)
+{
+    return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8,
+                                   static_cast<int> (block.getSize()) - 9);
 }
 
 juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
@@ -397,12 +405,18 @@ TEST (State, DamagedStatesLoadAsFailuresAndChangeNothing)
 
     std::vector<std::pair<juce::String, juce::MemoryBlock>> damaged;
     for (const auto* name : {"state-invalid-utf8.bin", "state-segv-release.bin", "state-hang.bin",
-                             "state-text-after-instruction-hang.bin"})
+                             "state-text-after-instruction-hang.bin", "state-duplicate-value-unloadable-save.bin"})
         damaged.emplace_back (name, corpusBytes ("state", name));
     damaged.emplace_back ("exponent overflow", withValue ("amount", "1e9999999999"));
     damaged.emplace_back ("smallest int", withMidiCc ("-2147483648"));
     damaged.emplace_back ("document type", stateFromText ("<!DOCTYPE SOLVARK [<!ENTITY e \"x\">]><SOLVARK/>"));
     damaged.emplace_back ("cut-off reference", stateFromText ("<SOLVARK presetName=\"&#x"));
+    damaged.emplace_back ("repeated value", stateFromText ("<SOLVARK><PARAM id=\"amount\" value=\"1\" value=\"2\"/>"
+                                                           "</SOLVARK>"));
+    damaged.emplace_back ("repeated id", stateFromText ("<SOLVARK><PARAM id=\"amount\" value=\"1\" id=\"mix\"/>"
+                                                        "</SOLVARK>"));
+    damaged.emplace_back ("repeated root attribute",
+                          stateFromText ("<SOLVARK presetName=\"a\" presetName=\"b\"></SOLVARK>"));
     damaged.emplace_back ("deep nesting", stateFromText ("<SOLVARK>" + juce::String::repeatedString ("<a>", 100000)));
 
     for (const auto& [name, block] : damaged)
@@ -410,5 +424,74 @@ TEST (State, DamagedStatesLoadAsFailuresAndChangeNothing)
         EXPECT_FALSE (solvark::Platform::isState (block.getData(), static_cast<int> (block.getSize()))) << name;
         loadState (p, block);
         EXPECT_EQ (stateOf (p), before) << name;
+    }
+}
+
+TEST (State, WhatTheFormatNeverWritesIsDroppedAndWhatLoadsSavesTheSame)
+{
+    const auto midi = R"(<MIDI><CC cc="7" param="amount"/></MIDI>)";
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        {"state-base64-negative-size.bin", corpusBytes ("state", "state-base64-negative-size.bin")},
+        {"huge base64 sizes",
+         stateFromText (R"(<SOLVARK base64:a="1000000000.A" presetName="named"><PARAM id="amount" )"
+                        R"(value="5" base64:v="1000000000.A"/><MIDI base64:m="1000000000.A"/>)"
+                        R"(</SOLVARK>)")},
+        {"unknown attributes", stateFromText (juce::String (R"(<SOLVARK stateVersion="1" extra="1"><PARAM id="mix" )"
+                                                            R"(value="40" unit="%"/>)") +
+                                              midi + "</SOLVARK>")},
+        {"unknown elements", stateFromText (R"(<SOLVARK><OTHER id="amount" value="9"/><PARAM id="amount" value="4">)"
+                                            R"(<PARAM id="x" value="1"/></PARAM><MIDI><CC cc="7" param="mix">)"
+                                            R"(<CC cc="8" param="amount"/></CC><X/></MIDI><MIDI><CC cc="9" )"
+                                            R"(param="output"/></MIDI></SOLVARK>)")},
+        {"repeated ids", stateFromText (R"(<SOLVARK><PARAM id="amount" value="4"/><PARAM id="amount" value="6"/>)"
+                                        R"(<PARAM id="zzz" value="1"/><PARAM id="zzz" value="2"/><PARAM value="3"/>)"
+                                        R"(</SOLVARK>)")},
+    };
+
+    for (const auto& [name, block] : cases)
+    {
+        SolvarkProcessor p;
+        ASSERT_TRUE (solvark::Platform::isState (block.getData(), static_cast<int> (block.getSize()))) << name;
+        loadState (p, block);
+        const auto saved = stateOf (p);
+        const auto text = stateText (saved);
+        for (const auto* never : {"base64", "extra", "unit", "OTHER", "<X", "\"x\"", "\"3\""})
+            EXPECT_FALSE (text.contains (never)) << name << ": " << text;
+
+        SolvarkProcessor again;
+        loadState (again, saved);
+        EXPECT_EQ (stateOf (again), saved) << name;
+    }
+
+    SolvarkProcessor p;
+    loadState (p, cases[3].second);
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 4.0f);
+    EXPECT_EQ (p.platform.midiLearn.ccFor ("mix"), 7);
+    EXPECT_EQ (p.platform.midiLearn.ccFor ("output"), -1) << "only the first MIDI element counts";
+    loadState (p, cases[4].second);
+    EXPECT_FLOAT_EQ (parameterValue (p, "amount"), 4.0f) << "the first PARAM of an id counts";
+    const auto text = stateText (stateOf (p));
+    EXPECT_TRUE (text.contains (R"(<PARAM id="zzz" value="1"/>)") && !text.contains ("\"2\"")) << text;
+}
+
+TEST (State, NoFileNamedByAStateIsOpened)
+{
+    juce::TemporaryFile named ("named.xml");
+    ASSERT_TRUE (named.getFile().replaceWithText ("<SOLVARK presetName=\"named\"/>"));
+    const auto path = named.getFile().getFullPathName();
+    const juce::String documents[] = {
+        "<!DOCTYPE SOLVARK SYSTEM \"" + path + "\"><SOLVARK presetName=\"&x;\"/>",
+        "<!DOCTYPE SOLVARK [<!ENTITY e SYSTEM \"" + path + "\"> ]><SOLVARK presetName=\"&e;\"/>",
+    };
+
+    solvark::testing::FileOpenWatch watch (named.getFile());
+    ASSERT_TRUE (watch.isWatching());
+    SolvarkProcessor p;
+    const auto before = stateOf (p);
+    for (const auto& document : documents)
+    {
+        loadState (p, stateFromText (document));
+        EXPECT_EQ (stateOf (p), before) << document;
+        EXPECT_FALSE (watch.wasOpened()) << document;
     }
 }

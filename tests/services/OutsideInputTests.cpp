@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace
@@ -44,6 +45,36 @@ TEST (OutsideText, StrictUtf8Table)
 
     EXPECT_EQ (stringFromUtf8 ("\xc3\xa4", 2), juce::String::fromUTF8 ("\xc3\xa4"));
     EXPECT_EQ (stringFromUtf8 ("\xc3", 1), juce::String());
+}
+
+TEST (OutsideText, TypedNumbers)
+{
+    const struct
+    {
+        std::string text;
+        std::optional<double> number;
+    } cases[] = {
+        {"3.5", 3.5},
+        {" -2 dB", -2.0},
+        {"50 % slow", 50.0},
+        {"Centre", 0.0},
+        {"", 0.0},
+        {"1e308", 1e308},
+        {"1e-400", 0.0},
+        {"nan", std::nullopt},
+        {"-NaN", std::nullopt},
+        {"inf", std::nullopt},
+        {"-Infinity dB", std::nullopt},
+        {"1e999", std::nullopt},
+        {"1e9999999999", std::nullopt},
+        {"12 1e9999999999", std::nullopt},
+        {"-2147483648", std::nullopt},
+    };
+    for (const auto& c : cases)
+    {
+        const auto text = juce::String::fromUTF8 (c.text.data(), (int) c.text.size());
+        EXPECT_EQ (readTypedNumber (text), c.number) << c.text;
+    }
 }
 
 TEST (OutsideText, NumberTexts)
@@ -144,9 +175,27 @@ TEST (OutsideXml, ReadableTable)
         {"", false},
         {"text", false},
         {"<\xc3\xa4/>", false},
+        {"<a x='1' xx='1' x:x='1' X='1'/>", true},
+        {"<a x='1' x='1'/>", false},
+        {"<a><b id='a' v='1' id='b'></b></a>", false},
+        {"<a b='' c='' b=''>", false},
+        {"<!DOCTYPE a SYSTEM \"/dev/zero\"><a/>", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ (readableXml (c.text), c.readable) << c.text;
+}
+
+TEST (OutsideXml, RootStartTagLength)
+{
+    const std::pair<std::string, size_t> cases[] = {
+        {"<a/>", 4},
+        {"<?xml version=\"1.0\"?>\n<a b='1'>x</a>", 31},
+        {"<!-- c --><a></a>", 13},
+        {"<a>", 0},
+        {"<a x='1' x='2'/>", 0},
+    };
+    for (const auto& [text, length] : cases)
+        EXPECT_EQ (rootStartTagLength (text.data(), text.size()), length) << text;
 }
 
 TEST (OutsideXml, LimitsOfSize)

@@ -1,4 +1,6 @@
 #include "services/Settings.h"
+#include "support/FileOpenWatch.h"
+#include "support/FuzzCorpus.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,16 @@ protected:
     {
         tavu::settings::release();
         tavu::settings::defaultFile().deleteFile();
+        tavu::settings::damagedFile().deleteFile();
     }
+
+    static void writeFile (const juce::MemoryBlock& bytes)
+    {
+        ASSERT_TRUE (tavu::settings::folder().createDirectory());
+        ASSERT_TRUE (tavu::settings::defaultFile().replaceWithData (bytes.getData(), bytes.getSize()));
+    }
+
+    static juce::MemoryBlock bytesOf (const std::string& text) { return {text.data(), text.size()}; }
 
     static juce::String fileText() { return tavu::settings::defaultFile().loadFileAsString(); }
 };
@@ -134,5 +145,128 @@ TEST_F (SettingsTest, MalformedFileReadsAsDefaults)
     tavu::settings::folder().createDirectory();
     tavu::settings::defaultFile().replaceWithText ("<PROPERTIES><VALUE name=\"tooltips\"");
     EXPECT_TRUE (tavu::settings::file()->getBoolValue (keys::tooltips, true));
+}
+
+TEST_F (SettingsTest, EveryFileTheProductWritesStillLoads)
+{
+    const std::pair<const char*, juce::String> values[] = {
+        {keys::favourites, juce::String::fromUTF8 ("F:VOX Lead\nU:Caf\xc3\xa9 & \"Bus\" 'x' \xf0\x9f\x98\x80")},
+        {keys::recentPresets, "U:Night Drive\r\nF:Bass Box\n"},
+        {keys::hiddenPresets, "Room Glue"},
+        {keys::showHiddenPresets, "1"},
+        {keys::tooltips, "0"},
+        {keys::checkForUpdates, "0"},
+        {keys::lastUpdateCheck, "1765600000000"},
+        {"criticalShown_1.2.0", "1"},
+        {keys::updateUrl, "https://example.invalid/m?a=1&b=<2>"},
+        {"xmlValue", "<a b=\"1\">text</a>"},
+        {"spaces", "  lead and trail \t"},
+    };
+    for (const auto& [key, value] : values)
+        tavu::settings::store (key, value);
+    const auto written = fileText();
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (tavu::settings::defaultFile().loadFileAsData (bytes));
+    EXPECT_TRUE (tavu::settings::isReadableFile (bytes)) << written;
+
+    tavu::settings::release();
+    auto* s = tavu::settings::file();
+    for (const auto& [key, value] : values)
+        EXPECT_EQ (s->getValue (key), value) << key;
+    EXPECT_FALSE (tavu::settings::damagedFile().exists());
+    EXPECT_EQ (fileText(), written);
+
+    // A file as an earlier version wrote it, with a stored XML value.
+    reset();
+    writeFile (solvark::testing::corpusBytes ("settings", "seed-written.xml"));
+    EXPECT_EQ (tavu::settings::file()->getValue (keys::favourites),
+               juce::String::fromUTF8 ("F:VOX Lead\nU:Caf\xc3\xa9 & \"Bus\""));
+    EXPECT_EQ (tavu::settings::file()->getValue ("xmlValue"), "<a b=\"1\">text</a>");
+    EXPECT_FALSE (tavu::settings::damagedFile().exists());
+}
+
+TEST_F (SettingsTest, DamagedFilesAreSetAsideAndDefaultsUsed)
+{
+    std::vector<std::pair<std::string, juce::MemoryBlock>> damaged;
+    for (const auto* name : {"settings-inner-pi-hang.xml", "settings-nested-value-nullptr.xml",
+                             "settings-entity-recursion-stackoverflow.xml"})
+        damaged.emplace_back (name, solvark::testing::corpusBytes ("settings", name));
+    const std::pair<const char*, std::string> texts[] = {
+        {"document type naming a file", "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\"><PROPERTIES/>"},
+        {"byte that is not UTF-8", "<PROPERTIES><VALUE name=\"tooltips\" val=\"0\xff\"/></PROPERTIES>"},
+        {"zero byte", std::string ("<PROPERTIES><VALUE name=\"tooltips\" val=\"0\"/>") + '\0' + "</PROPERTIES>"},
+        {"repeated attribute", "<PROPERTIES><VALUE name=\"tooltips\" val=\"1\" val=\"0\"/></PROPERTIES>"},
+        {"text then element in a value", "<PROPERTIES><VALUE name=\"a\">t<b/></VALUE></PROPERTIES>"},
+        {"two elements in a value", "<PROPERTIES><VALUE name=\"a\"><b/><c/></VALUE></PROPERTIES>"},
+        {"value the next save mis-parses",
+         "<PROPERTIES><VALUE name=\"a\" val=\"&lt;a&gt;&lt;?x?&gt;t\"/></PROPERTIES>"},
+        {"value saved as an element that crashes the reader",
+         "<PROPERTIES><VALUE name=\"a\" val=\"&lt;a&gt;t&lt;b/&gt;&lt;/a&gt;\"/></PROPERTIES>"},
+        {"foreign root", "<SETTINGS><VALUE name=\"tooltips\" val=\"0\"/></SETTINGS>"},
+        {"binary form", std::string ("PROP\x01\0\0\0\x01\0a\0", 12)},
+        {"compressed binary form", "CPRP\x1f\x8b"},
+        {"UTF-16", std::string ("\xff\xfe<\0P\0/\0>\0", 10)},
+        {"cut short", "<PROPERTIES><VALUE name=\"tooltips\" val=\"0\"/>"},
+        {"root tag beyond the first read", "<!--" + std::string (9000, ' ') + "--><PROPERTIES/>"},
+    };
+    for (const auto& [name, text] : texts)
+        damaged.emplace_back (name, bytesOf (text));
+    damaged.emplace_back ("too large", bytesOf ("<PROPERTIES>" + std::string (5 << 20, ' ') + "</PROPERTIES>"));
+
+    for (const auto& [name, bytes] : damaged)
+    {
+        reset();
+        EXPECT_FALSE (tavu::settings::isReadableFile (bytes)) << name;
+        writeFile (bytes);
+        auto* s = tavu::settings::file();
+        EXPECT_TRUE (s->getAllProperties().getAllKeys().isEmpty()) << name;
+        EXPECT_FALSE (tavu::settings::defaultFile().exists()) << name;
+        juce::MemoryBlock aside;
+        EXPECT_TRUE (tavu::settings::damagedFile().loadFileAsData (aside)) << name;
+        EXPECT_EQ (aside, bytes) << name;
+
+        tavu::settings::store (keys::tooltips, false);
+        tavu::settings::release();
+        EXPECT_FALSE (tavu::settings::file()->getBoolValue (keys::tooltips, true)) << name;
+        EXPECT_EQ (tavu::settings::damagedFile().getSize(), (juce::int64) bytes.getSize()) << name;
+    }
+
+    // A later damaged file replaces the one set aside before.
+    reset();
+    writeFile (bytesOf ("<PROPERTIES>first"));
+    tavu::settings::file();
+    tavu::settings::release();
+    writeFile (bytesOf ("<PROPERTIES>second"));
+    tavu::settings::file();
+    EXPECT_EQ (tavu::settings::damagedFile().loadFileAsString(), "<PROPERTIES>second");
+}
+
+TEST_F (SettingsTest, NoFileNamedByTheSettingsFileIsOpened)
+{
+    juce::TemporaryFile named ("named.xml");
+    ASSERT_TRUE (named.getFile().replaceWithText ("<PROPERTIES><VALUE name=\"tooltips\" val=\"0\"/></PROPERTIES>"));
+    const auto path = named.getFile().getFullPathName();
+    const juce::String documents[] = {
+        "<!DOCTYPE PROPERTIES SYSTEM \"" + path + "\"><PROPERTIES><VALUE name=\"a\" val=\"&x;\"/></PROPERTIES>",
+        "<!DOCTYPE PROPERTIES [<!ENTITY e SYSTEM \"" + path +
+            "\"> ]><PROPERTIES><VALUE name=\"a\" val=\"&e;\"/>"
+            "</PROPERTIES>",
+    };
+
+    solvark::testing::FileOpenWatch watch (named.getFile());
+    ASSERT_TRUE (watch.isWatching());
+    for (const auto& document : documents)
+    {
+        reset();
+        writeFile (bytesOf (document.toStdString()));
+        tavu::settings::file();
+        EXPECT_FALSE (watch.wasOpened()) << document;
+    }
+
+    // The framework's own reader does open it: the watch sees that.
+    reset();
+    writeFile (bytesOf (documents[0].toStdString()));
+    juce::XmlDocument (tavu::settings::defaultFile()).getDocumentElement();
+    EXPECT_TRUE (watch.wasOpened());
 }
 } // namespace

@@ -119,7 +119,7 @@ TEST_F (UpdateCheckerTest, ThrottleTable)
         {-hour, false, false},      // recent
         {-23 * hour, false, false}, // recent
         {-25 * hour, false, true},  // due
-        {+hour, false, false},      // a future time counts as recent
+        {+hour, false, true},       // a future time counts as due
         {-hour, true, true},        // manual checks always fetch
         {+hour, true, true},
     };
@@ -140,6 +140,51 @@ TEST_F (UpdateCheckerTest, ThrottleTable)
     EXPECT_EQ (fetched.back().url, UpdateChecker::defaultAddress);
     EXPECT_EQ (fetched.back().body, "");
     EXPECT_EQ (fetched.back().timeoutMs, 5000);
+}
+
+TEST_F (UpdateCheckerTest, AStoredTimeInTheFarFutureDoesNotStopTheCheck)
+{
+    answerWith (manifest ("1.0.1"));
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (juce::File (SOLVARK_FUZZ_CORPUS_DIR)
+                     .getChildFile ("settings/settings-lastUpdateCheck-future.xml")
+                     .loadFileAsData (bytes));
+    tavu::settings::release();
+    ASSERT_TRUE (tavu::settings::folder().createDirectory());
+    ASSERT_TRUE (tavu::settings::defaultFile().replaceWithData (bytes.getData(), bytes.getSize()));
+    ASSERT_EQ (tavu::settings::file()->getValue (keys::lastUpdateCheck), "4102444800000");
+
+    checker.check (false);
+    EXPECT_EQ (fetchCount(), 1u);
+    EXPECT_LE (tavu::settings::file()->getValue (keys::lastUpdateCheck).getLargeIntValue(),
+               juce::Time::currentTimeMillis());
+}
+
+TEST (UpdateTexts, WhenTheAutomaticCheckIsDue)
+{
+    const juce::int64 now = 1'765'600'000'000, day = 86'400'000;
+    const struct
+    {
+        juce::String stored;
+        bool due;
+    } cases[] = {
+        {juce::String (now - day + 1), false},
+        {juce::String (now), false},
+        {" " + juce::String (now - 5), false},
+        {juce::String (now - day), true},
+        {juce::String (now + 1), true},
+        {"4102444800000", true},
+        {"0", true},
+        {"", true},
+        {"soon", true},
+        {"-1", true},
+        {"1e12", true},
+        {"9223372036854775807", true},
+        {"-9223372036854775808", true},
+        {"99999999999999999999999", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (isCheckDue (c.stored, now), c.due) << c.stored;
 }
 
 TEST_F (UpdateCheckerTest, ResultTable)

@@ -1,0 +1,45 @@
+#include "FuzzSupport.h"
+#include "services/Settings.h"
+
+/** The settings file as the settings object finds it on disk: a file that is
+    not readable is set aside unchanged and the settings start empty; one that
+    is stays where it is. Either way the next change saves a file that loads
+    again with that change. */
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    using namespace solvark::fuzz;
+    namespace settings = tavu::settings;
+    prepare();
+    static const bool folder = settings::folder().createDirectory();
+    check (folder, "no settings folder");
+
+    settings::release();
+    settings::damagedFile().deleteFile();
+    const auto file = settings::defaultFile();
+    check (file.replaceWithData (data, size), "cannot write the input");
+
+    const juce::MemoryBlock input (data, size);
+    const bool readable = settings::isReadableFile (input);
+    auto* properties = settings::file();
+    if (readable)
+    {
+        check (!settings::damagedFile().exists(), "a readable file was set aside");
+    }
+    else
+    {
+        juce::MemoryBlock aside;
+        check (!file.exists() && settings::damagedFile().loadFileAsData (aside) && aside == input,
+               "a file that is not readable was not set aside unchanged");
+        check (properties->getAllProperties().size() == 0, "a file that is not readable gave settings");
+    }
+
+    const auto keys = properties->getAllProperties().getAllKeys();
+    settings::store ("fuzzMark", keys.size());
+    juce::MemoryBlock written;
+    check (file.loadFileAsData (written) && settings::isReadableFile (written), "the saved file is not readable");
+
+    settings::release();
+    check (settings::file()->getIntValue ("fuzzMark", -1) == keys.size(), "the saved file lost the change");
+    check (!settings::damagedFile().exists() || !readable, "the saved file was set aside");
+    return 0;
+}
