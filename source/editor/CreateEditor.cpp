@@ -1,3 +1,6 @@
 #include "editor/SolvarkEditor.h"
 
-juce::AudioProcessorEditor* SolvarkProcessor::createEditor() { return new SolvarkEditor (*this); }
+juce::AudioProcessorEditor* SolvarkProcessor::createEditor()
+{
+    return solvark::DisplayConnection::connect() ? new SolvarkEditor (*this) : nullptr;
+}

@@ -39,6 +39,7 @@ SolvarkProcessor::SolvarkProcessor()
 
     updateVoicing (0, true);
     startTimer (33);
+    solvark::DisplayConnection::watchOpened();
 }
 
 SolvarkProcessor::~SolvarkProcessor()

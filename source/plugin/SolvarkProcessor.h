@@ -2,6 +2,7 @@
 
 #include "engine/CompressorEngine.h"
 #include "engine/Voicing.h"
+#include "plugin/DisplayConnection.h"
 #include "plugin/ParamRamp.h"
 #include "plugin/Platform.h"
 
@@ -50,7 +51,8 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    /** Only while an X display can show one: hosts then offer no editor rather than a broken one. */
+    bool hasEditor() const override { return solvark::DisplayConnection::mayShowEditor(); }
 
     int getNumPrograms() override { return platform.getNumPrograms(); }
     int getCurrentProgram() override { return platform.getCurrentProgram(); }

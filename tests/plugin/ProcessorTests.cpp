@@ -84,6 +84,34 @@ TEST (Processor, FixedAnswersToTheHost)
     EXPECT_NE (editor, nullptr);
 }
 
+/** A host without a display (a render job, a headless session) is offered no editor, and none is guessed.
+    Asking connects to nothing, so a display that does not exist still counts as named. */
+TEST (Processor, OffersAnEditorOnlyWhenADisplayIsNamed)
+{
+    const auto* set = std::getenv ("DISPLAY");
+    const bool hadDisplay = set != nullptr;
+    const std::string before = hadDisplay ? set : "";
+    struct Case
+    {
+        const char* display;
+        bool offered;
+    };
+    const Case cases[]{{nullptr, false}, {"", false}, {solvark::DisplayConnection::unnamed, false}, {":99", true}};
+    SolvarkProcessor p;
+    for (const auto& c : cases)
+    {
+        if (c.display != nullptr)
+            setenv ("DISPLAY", c.display, 1);
+        else
+            unsetenv ("DISPLAY");
+        EXPECT_EQ (p.hasEditor(), c.offered) << (c.display != nullptr ? c.display : "(unset)");
+    }
+    if (hadDisplay)
+        setenv ("DISPLAY", before.c_str(), 1);
+    else
+        unsetenv ("DISPLAY");
+}
+
 TEST (Processor, OnlyTheLastInstanceStopsTheJobThreads)
 {
     const int before = tavu::online::instanceCount.load();

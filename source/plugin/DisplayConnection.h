@@ -1,0 +1,40 @@
+#pragma once
+
+namespace solvark
+{
+/** The X11 connection our editors draw through: JUCE's own display, opened only when an editor
+    is about to be made, never before.
+
+    A plug-in must not end its host. JUCE would connect to ":0.0" when DISPLAY is unset, and
+    Xlib's default I/O error handling calls exit() when the server goes away (a remote session
+    ends, a render job's virtual display is stopped). So no display is guessed, and once JUCE's
+    connection exists it gets a per-display exit handler (Xlib 1.7+) with a process-wide I/O
+    error handler that lets it return for this display only, other connections keep whatever
+    handling the host chose. A lost connection is abandoned: JUCE stops polling its socket,
+    windows on it are left to be deleted, audio goes on and no further editor opens.
+
+    `connect` runs where windows are made; the others on any thread. */
+class DisplayConnection
+{
+public:
+    /** Whether an editor may be offered: DISPLAY names a server and no connection to it was lost.
+        Opens nothing. */
+    static bool mayShowEditor();
+
+    /** Opens JUCE's connection if need be, before an editor is made; whether the server answers.
+        Message thread, or with the message manager locked (as the VST3 wrapper makes its view). */
+    static bool connect();
+
+    /** Hands a connection the framework opened on its own (JUCE's VST3 wrapper does as the module's
+        message thread starts, before any instance exists) the same loss handling, from the message thread
+        shortly after; for each new instance. Opens nothing. */
+    static void watchOpened();
+
+    /** Whether the server went away after JUCE connected to it. */
+    static bool wasLost() noexcept;
+
+    /** What the framework's code in our modules reads as DISPLAY when none is named (see
+        NoGuessedDisplay.cpp): a name Xlib cannot parse, so nothing is dialled. */
+    static constexpr const char* unnamed = "unnamed";
+};
+} // namespace solvark
