@@ -56,7 +56,7 @@ juce::String cpuBrandString()
 {
 #if defined(__x86_64__) || defined(__i386__)
     unsigned int regs[12] = {};
-    if (__get_cpuid_max (0x80000000, nullptr) < 0x80000004)
+    if (static_cast<unsigned int> (__get_cpuid_max (0x80000000, nullptr)) < 0x80000004u)
         return {};
 
     for (unsigned int leaf = 0; leaf < 3; ++leaf)

@@ -12,7 +12,10 @@ namespace solvark::fuzz
 {
 namespace
 {
-    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> framework;
+    /** Shut down by finish() only: under libFuzzer the process ends while the
+        framework runs, and a static owner would shut it down after the
+        framework's own statics are gone (a double free at exit). */
+    juce::ScopedJuceInitialiser_GUI* framework = nullptr;
     std::vector<std::function<void()>> releases;
 } // namespace
 
@@ -21,7 +24,7 @@ void prepare()
     if (framework != nullptr)
         return;
     solvark::testing::isolateHome();
-    framework = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    framework = new juce::ScopedJuceInitialiser_GUI();
 }
 
 void releaseAtEnd (std::function<void()> release) { releases.push_back (std::move (release)); }
@@ -34,7 +37,8 @@ void finish()
         releases.pop_back();
         release();
     }
-    framework.reset();
+    delete framework;
+    framework = nullptr;
 }
 
 void check (bool condition, const char* what)

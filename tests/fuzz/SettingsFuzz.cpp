@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     check (file.replaceWithData (data, size), "cannot write the input");
 
     const juce::MemoryBlock input (data, size);
-    const bool readable = settings::isReadableFile (input);
+    // No bytes leave no file at all (the framework deletes it), which reads as defaults.
+    const bool readable = size == 0 || settings::isReadableFile (input);
     auto* properties = settings::file();
     if (readable)
     {
