@@ -139,6 +139,4 @@ void DisplayConnection::watchOpened()
                     lossHandling().watch (display);
         });
 }
-
-bool DisplayConnection::wasLost() noexcept { return lossHandling().lost.load(); }
 } // namespace solvark

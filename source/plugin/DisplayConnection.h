@@ -2,8 +2,9 @@
 
 namespace solvark
 {
-/** The X11 connection our editors draw through: JUCE's own display, opened only when an editor
-    is about to be made, never before.
+/** The X11 connection our editors draw through: JUCE's own display. Our code opens it only as an
+    editor is made; JUCE's VST3 wrapper opens it itself as its message thread starts, and only then
+    does a named display count (see NoGuessedDisplay.cpp).
 
     A plug-in must not end its host. JUCE would connect to ":0.0" when DISPLAY is unset, and
     Xlib's default I/O error handling calls exit() when the server goes away (a remote session
@@ -29,9 +30,6 @@ public:
         message thread starts, before any instance exists) the same loss handling, from the message thread
         shortly after; for each new instance. Opens nothing. */
     static void watchOpened();
-
-    /** Whether the server went away after JUCE connected to it. */
-    static bool wasLost() noexcept;
 
     /** What the framework's code in our modules reads as DISPLAY when none is named (see
         NoGuessedDisplay.cpp): a name Xlib cannot parse, so nothing is dialled. */
