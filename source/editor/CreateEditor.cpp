@@ -1,3 +1,12 @@
+#include "editor/PanelImageStore.h"
 #include "editor/SolvarkEditor.h"
 
 juce::AudioProcessorEditor* SolvarkProcessor::createEditor() { return new SolvarkEditor (*this); }
+
+namespace
+{
+// Set when the module loads, before the host can create a processor: the plug-in library cannot
+// include the editor, so the editor's part of the binary hands over how to get its images ready.
+[[maybe_unused]] const bool editorPreparationSet =
+    (SolvarkProcessor::setEditorPreparation (&solvark::ui::prepareEditorResources), true);
+} // namespace

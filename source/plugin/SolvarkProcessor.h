@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
 
 /** The plug-in's audio processor, one per instance. It owns the parameter
     tree, the undo history, the engine, the Platform, the dry ring used for
@@ -52,6 +53,13 @@ public:
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
+    /** What a processor has the editor library get ready when it is created and when a state brings
+        another UI size: the editor's fonts and images, loaded on a job of their own. The plug-in library
+        cannot name the editor, so the editor's part of the plug-in binary sets this when the module
+        loads; programs without it leave it unset. The result is kept while the processor lives. */
+    using EditorPreparation = std::shared_ptr<void> (*) (float uiScale);
+    static void setEditorPreparation (EditorPreparation prepare) noexcept;
+
     int getNumPrograms() override { return platform.getNumPrograms(); }
     int getCurrentProgram() override { return platform.getCurrentProgram(); }
     void setCurrentProgram (int index) override { platform.setCurrentProgram (index); }
@@ -59,7 +67,7 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override { platform.getState (destData); }
-    void setStateInformation (const void* data, int sizeInBytes) override { platform.setState (data, sizeInBytes); }
+    void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -132,5 +140,10 @@ public:
     solvark::Platform platform;
 
 private:
+    /** Asks the editor library, if there is one, to get ready for the stored UI size. */
+    void prepareEditor();
+
+    std::shared_ptr<void> editorResources;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkProcessor)
 };
