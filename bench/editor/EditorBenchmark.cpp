@@ -1,11 +1,34 @@
 #include "editor/SolvarkEditor.h"
 #include "support/IsolatedHome.h"
+#include "support/MessageLoop.h"
 
+#include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <thread>
+// Last: Xlib's macros (None, Bool) clash with names above.
+#include <X11/Xlib.h>
+
+namespace juce::detail
+{
+// JUCE's Linux run loop step (juce_Messaging_linux.cpp): waits for and dispatches the next callback.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce::detail
 
 namespace
 {
+/** The message loop as a host runs it, asleep until something is due, for about this long. */
+void runIdleLoop (int milliseconds)
+{
+    // The processor's own timer wakes the loop at least every 33 ms.
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    while (juce::Time::getMillisecondCounterHiRes() < end)
+        juce::detail::dispatchNextMessageOnSystemQueue (false);
+}
+
 /** Heap bytes in use, mapped blocks included: what an editor really holds, whatever the allocator keeps. */
 std::int64_t heapBytes()
 {
@@ -25,6 +48,97 @@ juce::Colour paintAt (juce::Component& component, float scale)
     }
     return image.getPixelAt (0, 0);
 }
+
+/** The process's CPU time so far (user and system), in seconds. */
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage (RUSAGE_SELF, &usage);
+    const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
+    return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+}
+
+/** Percent of one core the process used over each of three one-second windows of the message loop:
+    the median. */
+double cpuPercentOverMessageLoop()
+{
+    std::vector<double> runs;
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto cpu = processCpuSeconds();
+        const auto wall = juce::Time::getMillisecondCounterHiRes();
+        runIdleLoop (1000);
+        runs.push_back (100.0 * (processCpuSeconds() - cpu) /
+                        ((juce::Time::getMillisecondCounterHiRes() - wall) * 0.001));
+    }
+    std::sort (runs.begin(), runs.end());
+    return runs[1];
+}
+
+/** Meter values like a drum loop's: a hit every 250 ms (kick, snare, kick, hat) that the compressor
+    answers with a few dB of gain reduction, released over about 100 ms. Written every 5 ms from a
+    thread of its own, as the audio thread would. */
+class DrumMeters
+{
+public:
+    explicit DrumMeters (SolvarkProcessor& p) : processor (p), thread ([this] { run(); }) {}
+    ~DrumMeters()
+    {
+        stop = true;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        constexpr float hitDb[] = {9.0f, 7.0f, 9.0f, 3.0f};
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        while (!stop)
+        {
+            const auto t = (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
+            const auto hit = (int) (t / 0.25);
+            const auto since = (float) (t - hit * 0.25);
+            processor.gainReductionDb = hitDb[hit % 4] * std::exp (-since / 0.1f);
+            processor.inputLevelDb = -4.0f - 40.0f * since;
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
+    SolvarkProcessor& processor;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+/** CPU of the process with an editor on the screen at a scale (0: no editor), over the message loop. With
+    drums set, the meters move as with a drum loop playing; otherwise the needle rests. */
+void editorCpu (benchmark::State& state, bool drums)
+{
+    const auto scale = (float) state.range (0) / 100.0f;
+    SolvarkProcessor processor;
+    std::unique_ptr<DrumMeters> meters;
+    if (drums)
+        meters = std::make_unique<DrumMeters> (processor);
+    std::unique_ptr<SolvarkEditor> editor;
+
+    if (scale > 0.0f)
+    {
+        editor = std::make_unique<SolvarkEditor> (processor);
+        editor->setUiScale (scale, false);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+    // Let the window map and the needle settle before measuring.
+    runIdleLoop (1500);
+
+    double percent = 0.0;
+    for (auto _ : state)
+        percent = cpuPercentOverMessageLoop();
+
+    state.counters["cpuPercent"] = percent;
+}
+
+void editorIdleCpu (benchmark::State& state) { editorCpu (state, false); }
+void editorDrumsCpu (benchmark::State& state) { editorCpu (state, true); }
 
 /** One full repaint of the panel, as its 16 ms timer asks for; its images are decoded beforehand. */
 void panelPaint (benchmark::State& state)
@@ -47,10 +161,13 @@ void panelPaint (benchmark::State& state)
 }
 
 /** Opening the editor: construction, layout and the first paint at 1.0. The first run of the
-    process decodes the 1x images; later editors find them decoded. */
+    process finds no image decoded yet: the argument is how long the plug-in has existed before its
+    editor opens, in ms (run each first-open case in a process of its own with a filter). Later
+    editors find the images decoded. */
 void editorOpen (benchmark::State& state)
 {
     SolvarkProcessor processor;
+    solvark::testing::runMessageLoop ((int) state.range (0));
     double constructMs = 0.0, paintMs = 0.0;
 
     for (auto _ : state)
@@ -67,41 +184,78 @@ void editorOpen (benchmark::State& state)
     state.counters["firstPaintMs"] = paintMs / (double) state.iterations();
 }
 
-/** Memory an open editor adds at a scale: the first, which decodes its images, and one more, which
-    shares them. The image each paint goes into is not counted. */
+/** Memory an open editor adds at a scale, its plug-in's share of the decoded images included: the
+    first (its processor created in the measured span, with whatever it decodes ahead), and one more
+    beside it, which shares the images. The image each paint goes into is not counted. */
 void editorMemory (benchmark::State& state)
 {
     const auto scale = (float) state.range (0) / 100.0f;
-    SolvarkProcessor first, second;
     std::int64_t firstBytes = 0, secondBytes = 0;
 
     for (auto _ : state)
     {
         juce::ImageCache::releaseUnusedImages();
         const auto before = heapBytes();
-        auto a = std::make_unique<SolvarkEditor> (first);
+        auto first = std::make_unique<SolvarkProcessor>();
+        solvark::testing::runMessageLoop (500);
+        auto a = std::make_unique<SolvarkEditor> (*first);
         a->setUiScale (scale, false);
         paintAt (*a, 1.0f);
         const auto afterFirst = heapBytes();
-        auto b = std::make_unique<SolvarkEditor> (second);
+        auto second = std::make_unique<SolvarkProcessor>();
+        auto b = std::make_unique<SolvarkEditor> (*second);
         b->setUiScale (scale, false);
         paintAt (*b, 1.0f);
         secondBytes = heapBytes() - afterFirst;
         firstBytes = afterFirst - before;
+        b.reset();
+        a.reset();
     }
 
     state.counters["firstMiB"] = (double) firstBytes / (1 << 20);
     state.counters["nextMiB"] = (double) secondBytes / (1 << 20);
 }
+
+/** The panel drawn part by part, as it composes its layer when the scale changes. */
+void panelCompose (benchmark::State& state)
+{
+    const auto scale = (float) state.range (0) / 100.0f;
+    SolvarkProcessor processor;
+    solvark::ui::SolvarkPanel panel (processor, {});
+    juce::Image image (juce::Image::RGB, juce::roundToInt (960 * scale), juce::roundToInt (300 * scale), false);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    panel.paint (g);
+
+    for (auto _ : state)
+    {
+        panel.paintUncached (g);
+        benchmark::DoNotOptimize (image.getPixelAt (430, 140));
+    }
+}
 } // namespace
 
-BENCHMARK (editorOpen)->Name ("editorOpen/first")->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (editorOpen)->Name ("editorOpen/again")->Unit (benchmark::kMillisecond);
+BENCHMARK (editorOpen)
+    ->Name ("editorOpen/first")
+    ->Arg (0)
+    ->Arg (300)
+    ->Arg (1000)
+    ->Iterations (1)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (editorOpen)->Name ("editorOpen/again")->Arg (0)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorIdleCpu)->Arg (0)->Arg (100)->Arg (150)->Arg (200)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorDrumsCpu)->Arg (0)->Arg (100)->Arg (150)->Arg (200)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (panelPaint)->Arg (100)->Arg (150)->Arg (200)->Arg (300)->Unit (benchmark::kMillisecond);
-BENCHMARK (editorMemory)->Arg (100)->Arg (200)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (panelCompose)->Arg (100)->Arg (150)->Arg (200)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorMemory)->Arg (100)->Arg (150)->Arg (200)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+/** A bare Xvfb has no window manager: JUCE's queries of its atoms fail with BadAtom, which Xlib's
+    default handler would turn into an exit. Hosts install a tolerant handler as well. */
+int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
 
 int main (int argc, char** argv)
 {
+    XSetErrorHandler (ignoreXErrors);
     solvark::testing::isolateHome();
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);

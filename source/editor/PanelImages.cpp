@@ -1,6 +1,6 @@
 #include "editor/PanelImages.h"
 
-#include "editor/UiResources.h"
+#include "editor/PanelImageStore.h"
 
 namespace solvark::ui
 {
@@ -23,11 +23,7 @@ juce::Image imageForScale (ImageCache& cache, const juce::String& name, const ju
     if (const auto found = cache.find (key); found != cache.end())
         return found->second;
 
-    juce::Image image;
-
-    if (const auto resource = findUiResource (key); resource.data != nullptr)
-        image = juce::ImageCache::getFromMemory (resource.data, resource.size);
-
+    const auto image = PanelImageStore::shared()->get (key);
     cache.emplace (key, image);
     return image;
 }

@@ -111,9 +111,6 @@ void SolvarkEditor::timerCallback()
 {
     ++tickCount;
 
-    if (processor.platform.midiLearn.learnTargetId().isNotEmpty())
-        panel.repaint();
-
     if (tickCount % 8 == 0)
         refreshTopBar();
 }

@@ -5,6 +5,7 @@
 #include "editor/SolvarkPanel.h"
 #include "editor/UpdateNotices.h"
 #include "kit/AboutCard.h"
+#include "kit/Fonts.h"
 #include "kit/GlassOverlay.h"
 #include "kit/MenuLook.h"
 #include "kit/PresetBrowser.h"
@@ -103,6 +104,9 @@ private:
     juce::Rectangle<int> screenUserArea() const;
 
     SolvarkProcessor& processor;
+    /** Before any member sets text: the plug-in's background job may be loading the fonts (JUCE's font
+        list is not safe to build on two threads at once), and this waits for it or loads them here. */
+    bool fontsLoaded = tavu::typeface (0) != nullptr;
     tavu::MenuLook menuLook;
     tavu::TooltipLook tooltipLook;
     solvark::ui::UpdateNotices updates{*this, menuLook}; // the update link and its notices

@@ -42,7 +42,8 @@ namespace
 } // namespace
 
 SolvarkPanel::SolvarkPanel (SolvarkProcessor& p, TooltipFunction tooltipFor)
-    : imageCache (std::make_unique<ImageCache>()), processor (p)
+    : imageStore (PanelImageStore::shared()), imageCache (std::make_unique<ImageCache>()), processor (p),
+      staticLayer ({}, {})
 {
     setOpaque (true);
     setSize (960, 300);
@@ -62,7 +63,18 @@ SolvarkPanel::SolvarkPanel (SolvarkProcessor& p, TooltipFunction tooltipFor)
         controls.push_back (std::move (control));
     }
 
+    const auto& parts = panelLayout()["parts"];
+    for (const auto& control : controls)
+    {
+        const auto& part = parts[control->getName().toRawUTF8()];
+        partAreas.push_back (layoutCornerRect (part["box"]));
+        knobFrames.push_back (juce::jmax (1, (int) part["frames"]));
+    }
+    partAreas.push_back (layoutCornerRect (parts["vu"]["box"]));
+    staticLayer = PanelStaticLayer (getLocalBounds(), partAreas);
+
     needle.light = isActive() ? 1.0f : 0.0f;
+    shown = currentLook();
     startTimer (16);
 }
 
@@ -91,7 +103,7 @@ void SolvarkPanel::tick (double nowSeconds)
     needle.advance (dt, isActive(), processor.gainReductionDb.load(), processor.inputLevelDb.load(),
                     random.nextFloat());
     ++frameCount;
-    repaint();
+    repaintChanges();
 }
 
 void SolvarkPanel::setMidiMappings (juce::String targetId, std::vector<solvark::MidiMapping> newMappings)
@@ -99,6 +111,7 @@ void SolvarkPanel::setMidiMappings (juce::String targetId, std::vector<solvark::
     learnTargetId = std::move (targetId);
     mappings = std::move (newMappings);
     repaint();
+    shown = currentLook();
 }
 
 void SolvarkPanel::showValueEditor (const juce::String& paramId)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "editor/NeedleMotion.h"
+#include "editor/PanelImageStore.h"
 #include "editor/PanelImages.h"
+#include "editor/PanelStaticLayer.h"
 #include "plugin/SolvarkProcessor.h"
 
 #include <functional>
@@ -13,7 +15,9 @@ namespace solvark::ui
 {
 /** The 960 x 300 front panel: a photograph of the unit with film-strip knobs, keys, lamps and a
     VU meter that shows the gain reduction. The controls are transparent children that only take
-    the mouse; the panel paints every image itself and repaints completely every 16 ms.
+    the mouse; the panel paints every image itself. Its 16 ms tick repaints only the areas whose
+    pixels would change (the needle's meter, a control the host moved, the learn ring), and a paint
+    copies what does not move from a layer composed once per scale.
 
     Message thread only. It reads the processor's meter atomics and the parameters' values without
     locks; every parameter write goes through a host gesture, so one drag or click is one undo step. */
@@ -30,6 +34,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override {}
 
+    /** The same picture drawn part by part, without the composed layer: what paint must match. */
+    void paintUncached (juce::Graphics& g);
+
     /** Opens the value field on the first control of the parameter. */
     void showValueEditor (const juce::String& paramId);
 
@@ -42,17 +49,42 @@ public:
     /** One animation step at the given time in seconds; the timer calls it with the clock. */
     void tick (double nowSeconds);
 
+    /** Repaints the areas whose pixels differ from what was last asked for: the tick calls it, and
+        so does a control that moved its parameter. */
+    void repaintChanges();
+
     const std::vector<std::unique_ptr<Control>>& getControls() const { return controls; }
     const NeedleMotion& getNeedle() const { return needle; }
     juce::TextEditor* getValueEditor() const { return valueEditor.get(); }
     const juce::String& getScaleTag() const { return scaleTag; }
     int getFrameCount() const { return frameCount; }
+    const PanelStaticLayer& getStaticLayer() const { return staticLayer; }
+    /** Where the needle can draw: the meter's face less its bottom, in panel units. */
+    juce::Rectangle<int> meterArea() const;
 
     /** Called with a parameter ID on a right click; set by the editor. */
     std::function<void (const juce::String&)> onControlMenu;
 
 private:
+    /** Everything a paint's pixels depend on. */
+    struct Look
+    {
+        std::vector<float> parts; // the static layer's entries: one per control, then the face light
+        float needleAngle = 0.0f;
+        juce::int64 pulse = 0; // the learn ring's colour, 0 without a target, -1 for a stale paint
+        std::vector<juce::Rectangle<float>> bubbles; // per control, empty while it is not dragged
+        juce::StringArray bubbleTexts;
+    };
+
     void timerCallback() override;
+    Look currentLook() const;
+    /** Marks what a paint drew differently from the last look asked for, so the next tick repaints it. */
+    void noteDrawn (const Look& drawn);
+    juce::Point<float> physicalOrigin (float physicalScale) const;
+    juce::Rectangle<float> bubbleBounds (const Control& control, const juce::String& text) const;
+    juce::Colour pulseColour() const;
+    void drawStatic (juce::Graphics& g);
+    void drawFixedParts (juce::Graphics& g);
     bool isActive() const;
     float rawValue (const char* paramId) const;
     void closeValueEditor();
@@ -64,6 +96,7 @@ private:
     void drawLearnState (juce::Graphics& g);
     void drawValueBubbles (juce::Graphics& g);
 
+    std::shared_ptr<PanelImageStore> imageStore; // keeps the process's decoded images while the panel lives
     std::unique_ptr<ImageCache> imageCache;
     SolvarkProcessor& processor;
     std::vector<std::unique_ptr<Control>> controls;
@@ -75,6 +108,10 @@ private:
     double lastTickSeconds = 0.0;
     juce::String scaleTag{"1x"};
     int frameCount = 0;
+    std::vector<juce::Rectangle<float>> partAreas; // the static layer's entries' areas
+    std::vector<int> knobFrames;                   // per control: its film strip's frames (knobs)
+    PanelStaticLayer staticLayer;
+    Look shown; // what the last repaints asked for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkPanel)
 };
@@ -101,7 +138,7 @@ public:
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool hitTest (int x, int y) override;
 
-    /** Moves the parameter (only when it really changes) and repaints the panel. */
+    /** Moves the parameter (only when it really changes) and repaints what that changes. */
     void setValue (float normalised);
 
     /** Whether a key or switch shows its other look. */

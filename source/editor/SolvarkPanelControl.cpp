@@ -31,7 +31,7 @@ void SolvarkPanel::Control::setValue (float normalised)
     if (std::abs (normalised - parameter.getValue()) > 1.0e-7f)
         parameter.setValueNotifyingHost (normalised);
 
-    panel.repaint();
+    panel.repaintChanges();
 }
 
 bool SolvarkPanel::Control::isOn() const

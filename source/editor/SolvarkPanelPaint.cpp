@@ -23,9 +23,46 @@ namespace
 
 void SolvarkPanel::paint (juce::Graphics& g)
 {
+    const auto physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto tag = densityTag (physicalScale);
+
+    // At another density the job decodes the rest of its images while this paint takes the first.
+    if (tag != scaleTag)
+        imageStore->prepare (tag);
+
+    scaleTag = tag;
+    const auto look = currentLook();
+    noteDrawn (look);
+
+    // The needle is drawn after the layer, not under the knobs' shadows: where it can reach, the
+    // layer holds nothing that is drawn over it.
+    staticLayer.paint (g, physicalScale, physicalOrigin (physicalScale), look.parts,
+                       [this] (juce::Graphics& layer) { drawStatic (layer); });
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    drawNeedle (g);
+    drawLearnState (g);
+    drawValueBubbles (g);
+}
+
+void SolvarkPanel::paintUncached (juce::Graphics& g)
+{
     scaleTag = densityTag (g.getInternalContext().getPhysicalPixelScaleFactor());
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    drawFixedParts (g);
+    drawNeedle (g);
+    drawKnobs (g);
+    drawLearnState (g);
+    drawValueBubbles (g);
+}
 
+void SolvarkPanel::drawStatic (juce::Graphics& g)
+{
+    drawFixedParts (g);
+    drawKnobs (g);
+}
+
+void SolvarkPanel::drawFixedParts (juce::Graphics& g)
+{
     g.drawImage (imageForScale (*imageCache, "bg", "jpg", scaleTag), getLocalBounds().toFloat());
 
     // The unlit face fades in over the lit face of the background.
@@ -44,11 +81,37 @@ void SolvarkPanel::paint (juce::Graphics& g)
         drawFrame (g, "lamp", 1, 1.0f);
         drawFrame (g, "power", 1, 1.0f);
     }
+}
 
-    drawNeedle (g);
-    drawKnobs (g);
-    drawLearnState (g);
-    drawValueBubbles (g);
+juce::Point<float> SolvarkPanel::physicalOrigin (float physicalScale) const
+{
+    // The panel's top-left in the pixels of what paints it: the top-level component's units times
+    // the pixels each of them takes.
+    const auto* top = getTopLevelComponent();
+    const auto origin = top->getLocalPoint (this, juce::Point<float>());
+    const auto across = top->getLocalPoint (this, juce::Point<float> ((float) getWidth(), 0.0f)) - origin;
+
+    if (across.x <= 0.0f)
+        return {};
+
+    return origin * (physicalScale * (float) getWidth() / across.x);
+}
+
+juce::Rectangle<int> SolvarkPanel::meterArea() const
+{
+    return layoutRect (panelLayout()["vu"]["face"]).withTrimmedBottom (13.0f).getSmallestIntegerContainer();
+}
+
+juce::Colour SolvarkPanel::pulseColour() const
+{
+    return tavu::palette::accent.withAlpha ((float) std::sin (frameCount * 0.15) * 0.35f + 0.45f);
+}
+
+juce::Rectangle<float> SolvarkPanel::bubbleBounds (const Control& control, const juce::String& text) const
+{
+    const auto w = textWidth (tavu::font (1, 13.0f, 0.04f), text) + 16.0f;
+    const auto bounds = control.getBounds().toFloat();
+    return {bounds.getCentreX() - w / 2.0f, bounds.getY() - 26.0f, w, 20.0f};
 }
 
 void SolvarkPanel::drawFrame (juce::Graphics& g, const juce::String& name, int frame, float alpha)
@@ -85,7 +148,7 @@ void SolvarkPanel::drawNeedle (juce::Graphics& g)
 
     juce::Graphics::ScopedSaveState state (g);
 
-    if (!g.reduceClipRegion (layoutRect (layout["vu"]["face"]).withTrimmedBottom (13.0f).getSmallestIntegerContainer()))
+    if (!g.reduceClipRegion (meterArea()))
         return;
 
     // A gain reduction of g dB points the needle at the -g dB mark: at rest it stands on 0.
@@ -119,7 +182,6 @@ void SolvarkPanel::drawKnobs (juce::Graphics& g)
 void SolvarkPanel::drawLearnState (juce::Graphics& g)
 {
     juce::StringArray badged;
-    const auto pulse = (float) std::sin (frameCount * 0.15) * 0.35f + 0.45f;
 
     for (const auto& control : controls)
     {
@@ -128,7 +190,7 @@ void SolvarkPanel::drawLearnState (juce::Graphics& g)
 
         if (paramId == learnTargetId && control->getIndex() < 1)
         {
-            g.setColour (tavu::palette::accent.withAlpha (pulse));
+            g.setColour (pulseColour());
 
             if (control->getKind() == Control::knob)
                 g.drawEllipse (bounds.expanded (4.0f), 2.0f);
@@ -164,9 +226,7 @@ void SolvarkPanel::drawValueBubbles (juce::Graphics& g)
 
         const auto text = control->getParameter().getCurrentValueAsText();
         const auto font = tavu::font (1, 13.0f, 0.04f);
-        const auto w = textWidth (font, text) + 16.0f;
-        const auto bounds = control->getBounds().toFloat();
-        const juce::Rectangle<float> bubble (bounds.getCentreX() - w / 2.0f, bounds.getY() - 26.0f, w, 20.0f);
+        const auto bubble = bubbleBounds (*control, text);
         g.setColour (tavu::palette::withAlphaByte (tavu::palette::background, 0xeb));
         g.fillRoundedRectangle (bubble, 4.0f);
         g.setColour (bubbleText);

@@ -11,7 +11,23 @@ constexpr int minimumDryRingLength = 16384;
 /** Room for a whole block plus the largest engine latency, so the bypass
     cross-fade still reads the previous block's samples at large block sizes. */
 int dryRingLengthFor (int maximumBlockSize) { return juce::jmax (minimumDryRingLength, maximumBlockSize + 4096); }
+
+std::atomic<SolvarkProcessor::EditorPreparation> editorPreparation{nullptr};
 } // namespace
+
+void SolvarkProcessor::setEditorPreparation (EditorPreparation prepare) noexcept { editorPreparation = prepare; }
+
+void SolvarkProcessor::prepareEditor()
+{
+    if (const auto prepare = editorPreparation.load())
+        editorResources = prepare (platform.getUiScale());
+}
+
+void SolvarkProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    platform.setState (data, sizeInBytes);
+    prepareEditor();
+}
 
 SolvarkProcessor::SolvarkProcessor()
     : AudioProcessor (BusesProperties()
@@ -39,6 +55,7 @@ SolvarkProcessor::SolvarkProcessor()
 
     updateVoicing (0, true);
     startTimer (33);
+    prepareEditor();
     solvark::DisplayConnection::watchOpened();
 }
 

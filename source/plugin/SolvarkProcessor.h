@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <memory>
 
 /** The plug-in's audio processor, one per instance. It owns the parameter
     tree, the undo history, the engine, the Platform, the dry ring used for
@@ -54,6 +55,13 @@ public:
     /** Only while an X display can show one: hosts then offer no editor rather than a broken one. */
     bool hasEditor() const override { return solvark::DisplayConnection::mayShowEditor(); }
 
+    /** What a processor has the editor library get ready when it is created and when a state brings
+        another UI size: the editor's fonts and images, loaded on a job of their own. The plug-in library
+        cannot name the editor, so the editor's part of the plug-in binary sets this when the module
+        loads; programs without it leave it unset. The result is kept while the processor lives. */
+    using EditorPreparation = std::shared_ptr<void> (*) (float uiScale);
+    static void setEditorPreparation (EditorPreparation prepare) noexcept;
+
     int getNumPrograms() override { return platform.getNumPrograms(); }
     int getCurrentProgram() override { return platform.getCurrentProgram(); }
     void setCurrentProgram (int index) override { platform.setCurrentProgram (index); }
@@ -61,7 +69,7 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override { platform.getState (destData); }
-    void setStateInformation (const void* data, int sizeInBytes) override { platform.setState (data, sizeInBytes); }
+    void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -134,5 +142,10 @@ public:
     solvark::Platform platform;
 
 private:
+    /** Asks the editor library, if there is one, to get ready for the stored UI size. */
+    void prepareEditor();
+
+    std::shared_ptr<void> editorResources;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkProcessor)
 };

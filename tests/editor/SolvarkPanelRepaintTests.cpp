@@ -1,0 +1,126 @@
+#include "PanelTestSupport.h"
+#include "editor/PanelLayoutFile.h"
+
+using namespace solvark::testing;
+using solvark::ui::SolvarkPanel;
+
+namespace
+{
+/** A transparent child over the whole panel: every repaint of the panel paints it too, with the
+    repainted area as its clip. */
+struct PaintProbe : juce::Component
+{
+    PaintProbe() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics& g) override { areas.add (g.getClipBounds()); }
+    juce::RectangleList<int> areas;
+    int paints() const { return areas.getNumRectangles(); }
+};
+
+/** A panel in a window of its own, with a probe on it and its ticks driven by the test (its own
+    timer keeps running too: with nothing changing it must not matter). The editor around it adds
+    nothing that repaints the panel while idle, and its top bar has a repaint test of its own. */
+class PanelRepaintTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        panelInWindow.addToDesktop (0);
+        panelInWindow.setVisible (true);
+        panel().addAndMakeVisible (probe);
+        probe.setBounds (panel().getLocalBounds());
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return probe.paints() > 0; }, 5000));
+        settle();
+    }
+
+    SolvarkPanel& panel() { return panelInWindow; }
+    juce::RangedAudioParameter& param (const char* id) { return *processor.parameters.getParameter (id); }
+
+    /** Runs ticks until the window's own paints (mapping, the fit to the screen) have been over for
+        half a second, then forgets them. */
+    void settle()
+    {
+        for (int quiet = 0, tries = 0; quiet < 3 && tries < 60; ++tries)
+        {
+            const auto before = probe.paints();
+            ticks (10);
+            quiet = probe.paints() == before ? quiet + 1 : 0;
+        }
+        probe.areas.clear();
+    }
+
+    /** n ticks a 60th of a second apart, the messages they post handled after each. */
+    void ticks (int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            panel().tick (now += 1.0 / 60.0);
+            runMessageLoop (16);
+        }
+    }
+
+    SolvarkProcessor processor;
+    SolvarkPanel panelInWindow{processor, {}};
+    PaintProbe probe;
+    double now = 1000.0;
+};
+
+TEST_F (PanelRepaintTest, AnIdlePanelAsksForNoRepaintsOverASecondOfTicks)
+{
+    ticks (60);
+    EXPECT_EQ (probe.paints(), 0) << probe.areas.getBounds().toString();
+}
+
+TEST_F (PanelRepaintTest, ANeedleMoveRepaintsOnlyTheMeter)
+{
+    processor.gainReductionDb = 8.0f;
+    ticks (10);
+    EXPECT_GT (probe.paints(), 0);
+    EXPECT_TRUE (panel().meterArea().expanded (1).contains (probe.areas.getBounds()))
+        << probe.areas.getBounds().toString();
+
+    // Back at rest the needle stops asking.
+    processor.gainReductionDb = 0.0f;
+    ticks (120);
+    probe.areas.clear();
+    ticks (30);
+    EXPECT_EQ (probe.paints(), 0);
+}
+
+TEST_F (PanelRepaintTest, AHostsParameterChangeRepaintsItsControlOnly)
+{
+    struct Case
+    {
+        const char* paramId;
+        float value;
+        const char* control; // the part whose area must repaint
+        const char* untouched;
+    };
+    const Case cases[] = {
+        {"snap", 0.9f, "snap", "amount"}, {"amount", 0.1f, "amount", "mix"},
+        {"mode", 0.5f, "mode0", "power"}, // the new key goes down and key 0 comes up
+        {"hot", 1.0f, "hot", "mode0"},    {"delta", 1.0f, "delta", "amount"},
+    };
+
+    for (const auto& c : cases)
+    {
+        probe.areas.clear();
+        // The host writes outside any gesture; the editor only finds out on its next tick.
+        param (c.paramId).setValueNotifyingHost (c.value);
+        ticks (3);
+        const auto painted = probe.areas;
+        EXPECT_TRUE (painted.containsRectangle (controlNamed (panel(), c.control).getBounds())) << c.paramId;
+        EXPECT_FALSE (painted.intersects (controlNamed (panel(), c.untouched).getBounds())) << c.paramId;
+    }
+}
+
+TEST_F (PanelRepaintTest, TheLearnRingRepaintsAroundItsControlOnly)
+{
+    panel().setMidiMappings ("snap", {});
+    ticks (3);
+    probe.areas.clear();
+    ticks (20);
+    const auto snap = controlNamed (panel(), "snap").getBounds();
+    EXPECT_GT (probe.paints(), 0);
+    EXPECT_TRUE (snap.expanded (7).contains (probe.areas.getBounds())) << probe.areas.getBounds().toString();
+}
+} // namespace
