@@ -18,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/native/juce_EventLoopInternal_linux.h>
 #include <map>
 #include <poll.h>
 #include <sched.h>
@@ -28,6 +29,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -179,12 +181,12 @@ bool soundOut (juce::AudioBuffer<float>& block, const std::function<void (juce::
 
 /** Descriptors the host still polls for the plug-in that hung up: a lost server's socket that
     nobody stopped watching, which would keep the message thread spinning. */
-int hungUp (const std::map<int, std::uint32_t>& fds)
+int hungUp (const std::vector<int>& fds)
 {
     int count = 0;
-    for (const auto& entry : fds)
+    for (const auto fd : fds)
     {
-        pollfd p{entry.first, POLLIN, 0};
+        pollfd p{fd, POLLIN, 0};
         if (poll (&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0)
             ++count;
     }
@@ -221,6 +223,9 @@ int probeVst3 (const std::string& path, bool lose, OwnServer& server)
             return fail ("no sound after");
         runMessageLoop (5);
     }
+    // The framework's hosting runs the plug-in's descriptors on this thread's loop.
+    if (const auto dead = hungUp (juce::LinuxEventLoopInternal::getRegisteredFds()); dead > 0)
+        return fail (std::to_string (dead) + " hung-up descriptors still polled");
     if (lose && plugin->hasEditor())
         return fail ("an editor offered on a lost display");
     plugin->releaseResources();
@@ -278,7 +283,10 @@ int probeClap (const std::string& path, bool lose, OwnServer& server)
             return fail ("no sound after");
         host.pump (5);
     }
-    if (const auto dead = hungUp (host.fds); dead > 0)
+    std::vector<int> polled;
+    for (const auto& entry : host.fds)
+        polled.push_back (entry.first);
+    if (const auto dead = hungUp (polled); dead > 0)
         return fail (std::to_string (dead) + " hung-up descriptors still polled");
     if (opened)
     {
