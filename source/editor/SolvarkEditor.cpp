@@ -107,6 +107,10 @@ void SolvarkEditor::timerCallback()
 {
     ++tickCount;
 
+    if (!shownAtItsSize && getWidth() == juce::roundToInt ((float) editorWidth * uiScale) &&
+        tavu::isWindowOnScreen (*this))
+        shownAtItsSize = true;
+
     if (processor.platform.midiLearn.learnTargetId().isNotEmpty())
         panel.repaint();
 
@@ -213,7 +217,11 @@ void SolvarkEditor::resized()
     if (applyingScale || std::abs (s - uiScale) <= 0.0001f)
         return;
 
-    // Only a resize by the host reaches the stored scale; the fit made at opening never does.
+    // Only a resize by the host reaches the stored scale; the fit made at opening never does, nor
+    // a size the host sets while the window is still being made: the editor takes that size, but
+    // the user has not chosen it.
+    if (!shownAtItsSize)
+        return;
     uiScale = s;
     processor.platform.setUiScale (s);
 }

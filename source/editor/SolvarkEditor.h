@@ -5,6 +5,7 @@
 #include "editor/SolvarkPanel.h"
 #include "editor/UpdateNotices.h"
 #include "kit/AboutCard.h"
+#include "kit/EmbeddedWindow.h"
 #include "kit/GlassOverlay.h"
 #include "kit/MenuLook.h"
 #include "kit/PresetBrowser.h"
@@ -60,6 +61,9 @@ public:
     void showMessage (const juce::String& text);
 
     float getUiScale() const { return uiScale; }
+    /** Whether the user has seen the editor on the screen at its own size: from then on a resize by
+        the host is the user's and is stored. */
+    bool hasBeenShownAtItsSize() const { return shownAtItsSize; }
     solvark::ui::SolvarkPanel& getPanel() { return panel; }
     tavu::TopBar& getTopBar() { return topBar; }
     juce::Component& getView() { return view; }
@@ -116,8 +120,10 @@ private:
     tavu::AboutCard* aboutCard = nullptr;   // not owning: the overlay's content while it shows the About card
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     solvark::ui::PresetDialogs dialogs{*this, view, menuLook, processor.platform}; // holds the open file dialog
+    tavu::EmbeddedFocus embeddedFocus{*this};
     float uiScale = 1.0f;
     bool applyingScale = false;
+    bool shownAtItsSize = false;
     bool refitPosted = false;
     int tickCount = 0;
 
