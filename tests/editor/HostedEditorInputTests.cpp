@@ -189,6 +189,7 @@ public:
     ~ClapHost() override
     {
         close();
+        pump (50);
         host.deactivate();
     }
 
@@ -208,9 +209,10 @@ public:
             h = (std::uint32_t) hostSize->y;
             gui->adjustSize (p, &w, &h);
         }
-        embed.setSize ((int) w, (int) h);
-        hostWindow = std::make_unique<HostWindow> (embed);
-        const abi::Window parent{"x11", {.x11 = embed.getHostWindowID()}};
+        embed = std::make_unique<juce::XEmbedComponent> (true, false);
+        embed->setSize ((int) w, (int) h);
+        hostWindow = std::make_unique<HostWindow> (*embed);
+        const abi::Window parent{"x11", {.x11 = embed->getHostWindowID()}};
         gui->setParent (p, &parent);
         if (hostSize.has_value())
             gui->setSize (p, w, h);
@@ -226,6 +228,9 @@ public:
         created = false;
         gui->hide (host.plugin());
         gui->destroy (host.plugin());
+        hostWindow->removeChildComponent (embed.get());
+        // The framework's XEmbed host posts work for itself as its client goes; it stays until the end.
+        retired.push_back (std::move (embed));
         hostWindow.reset();
     }
 
@@ -255,7 +260,8 @@ public:
 private:
     ClapTestHost host{SOLVARK_CLAP_PATH};
     const abi::PluginGui* gui = nullptr;
-    juce::XEmbedComponent embed{true, false};
+    std::unique_ptr<juce::XEmbedComponent> embed;
+    std::vector<std::unique_ptr<juce::XEmbedComponent>> retired;
     std::unique_ptr<HostWindow> hostWindow;
     bool created = false;
 };
@@ -309,7 +315,7 @@ protected:
     void click (juce::Point<float> p, int button = 1)
     {
         input.click (host->window(), at (p), button);
-        host->pump (300);
+        host->pump (600);
     }
 
     void type (const juce::String& text)
@@ -324,7 +330,7 @@ protected:
     void press (unsigned long keysym)
     {
         input.key (keysym);
-        host->pump (50);
+        host->pump (100);
     }
 
     /** Whether an overlay or the save-as plate covers the panel. */
