@@ -37,6 +37,12 @@ void EmbeddedFocus::mouseDown (const juce::MouseEvent&)
 
 void EmbeddedFocus::mouseUp (const juce::MouseEvent&) { noteFocusFromClick(); }
 
+void EmbeddedFocus::keepCurrentFocus()
+{
+    clicked = nullptr;
+    noteFocusFromClick();
+}
+
 void EmbeddedFocus::noteFocusFromClick()
 {
     // The framework reports focus changes later, so the last report is the focus of before the click.

@@ -21,6 +21,10 @@ public:
     explicit EmbeddedFocus (juce::Component& componentToWatch);
     ~EmbeddedFocus() override;
 
+    /** Keeps the focus that code inside the component has just given, as a click's: for focus
+        given from a pop-up menu's action or another window. */
+    void keepCurrentFocus();
+
 private:
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;

@@ -202,31 +202,3 @@ juce::Rectangle<int> X11Input::screenBounds (std::uintptr_t window) const
     return {x, y, attributes.width, attributes.height};
 }
 } // namespace solvark::testing
-
-namespace solvark::testing
-{
-std::string describeFocus (void* display, std::uintptr_t top)
-{
-    auto* d = static_cast<Display*> (display);
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus (d, &focus, &revert);
-    juce::String out;
-    out << "focus " << (juce::int64) focus << " top " << (juce::int64) top << " chain:";
-    ::Window w = focus;
-    for (int i = 0; i < 8 && w != 0; ++i)
-    {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree (d, w, &root, &parent, &children, &count) == 0)
-            break;
-        if (children != nullptr)
-            XFree (children);
-        out << " " << (juce::int64) parent;
-        if (parent == root)
-            break;
-        w = parent;
-    }
-    return out.toStdString();
-}
-} // namespace solvark::testing

@@ -41,13 +41,10 @@ public:
     /** A window's rectangle on the screen. */
     juce::Rectangle<int> screenBounds (std::uintptr_t window) const;
 
-    void* raw() const { return display; }
-
 private:
     void keyStroke (unsigned long keysym, bool shifted, bool withControl = false);
 
     void* display = nullptr;
     void* previousHandler = nullptr;
 };
-std::string describeFocus (void* display, std::uintptr_t top);
 } // namespace solvark::testing
