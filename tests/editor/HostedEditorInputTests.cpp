@@ -78,8 +78,6 @@ public:
     virtual void pump (int milliseconds) = 0;
     virtual juce::MemoryBlock state() = 0;
     virtual std::uintptr_t window() = 0;
-    /** Whether the plug-in's window is on the screen, drawn. */
-    virtual bool hasEditor() = 0;
 
     bool waitFor (const std::function<bool()>& done, int milliseconds = 10000)
     {
@@ -168,7 +166,6 @@ public:
     }
 
     std::uintptr_t window() override { return hostWindow != nullptr ? hostWindow->handle() : 0; }
-    bool hasEditor() override { return editor != nullptr; }
 
 private:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
@@ -255,7 +252,6 @@ public:
     }
 
     std::uintptr_t window() override { return hostWindow != nullptr ? hostWindow->handle() : 0; }
-    bool hasEditor() override { return created; }
 
 private:
     ClapTestHost host{SOLVARK_CLAP_PATH};
@@ -315,7 +311,7 @@ protected:
     void click (juce::Point<float> p, int button = 1)
     {
         input.click (host->window(), at (p), button);
-        host->pump (1000);
+        host->pump (1500);
     }
 
     void type (const juce::String& text)
@@ -378,6 +374,7 @@ TEST_P (HostedEditorInput, TypingInTheSearchFieldFiltersTheBrowser)
         // The search finds one preset: the list's second row empties.
         EXPECT_TRUE (host->waitFor ([this] { return rowHasText (0) && !rowHasText (1); }, 3000))
             << "the search did not filter the list";
+        host->pump (300);
         screenshot ("browser_search");
         host->close();
     }
