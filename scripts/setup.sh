@@ -16,7 +16,7 @@ packages=(
   libgl-dev libcurl4-openssl-dev libjpeg-dev libpng-dev zlib1g-dev
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth openbox libxtst-dev fonts-dejavu-core
   dpkg-dev ca-certificates ccache clang-format
 )
 

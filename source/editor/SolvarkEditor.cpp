@@ -111,6 +111,10 @@ void SolvarkEditor::timerCallback()
 {
     ++tickCount;
 
+    if (!shownAtItsSize && getWidth() == juce::roundToInt ((float) editorWidth * uiScale) &&
+        tavu::isWindowOnScreen (*this))
+        shownAtItsSize = true;
+
     if (tickCount % 8 == 0)
         refreshTopBar();
 }
@@ -214,7 +218,11 @@ void SolvarkEditor::resized()
     if (applyingScale || std::abs (s - uiScale) <= 0.0001f)
         return;
 
-    // Only a resize by the host reaches the stored scale; the fit made at opening never does.
+    // Only a resize by the host reaches the stored scale; the fit made at opening never does, nor
+    // a size the host sets while the window is still being made: the editor takes that size, but
+    // the user has not chosen it.
+    if (!shownAtItsSize)
+        return;
     uiScale = s;
     processor.platform.setUiScale (s);
 }
@@ -276,6 +284,7 @@ void SolvarkEditor::openOverlay (std::unique_ptr<juce::Component> content, juce:
     overlay->setBounds (placement.bounds);
     overlay->setTransform (juce::AffineTransform::scale (placement.k));
     overlay->toFront (overlay->isShowing());
+    keepFocus();
 }
 
 void SolvarkEditor::closeOverlay()

@@ -6,6 +6,7 @@
 #include "editor/UpdateNotices.h"
 #include "kit/AboutCard.h"
 #include "kit/Fonts.h"
+#include "kit/EmbeddedWindow.h"
 #include "kit/GlassOverlay.h"
 #include "kit/MenuLook.h"
 #include "kit/PresetBrowser.h"
@@ -61,6 +62,11 @@ public:
     void showMessage (const juce::String& text);
 
     float getUiScale() const { return uiScale; }
+    /** Whether the user has seen the editor on the screen at its own size: from then on a resize by
+        the host is the user's and is stored. */
+    bool hasBeenShownAtItsSize() const { return shownAtItsSize; }
+    /** Keeps the focus just given inside the editor when the host hands the window's focus back. */
+    void keepFocus() { embeddedFocus.keepCurrentFocus(); }
     solvark::ui::SolvarkPanel& getPanel() { return panel; }
     tavu::TopBar& getTopBar() { return topBar; }
     juce::Component& getView() { return view; }
@@ -120,8 +126,10 @@ private:
     tavu::AboutCard* aboutCard = nullptr;   // not owning: the overlay's content while it shows the About card
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     solvark::ui::PresetDialogs dialogs{*this, view, menuLook, processor.platform}; // holds the open file dialog
+    tavu::EmbeddedFocus embeddedFocus{*this};
     float uiScale = 1.0f;
     bool applyingScale = false;
+    bool shownAtItsSize = false;
     bool refitPosted = false;
     int tickCount = 0;
 

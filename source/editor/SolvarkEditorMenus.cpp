@@ -67,7 +67,11 @@ void SolvarkEditor::badgeClicked() { updates.badgeClicked (topBar.badgeText()); 
 juce::PopupMenu SolvarkEditor::buildControlMenu (const juce::String& paramId)
 {
     return solvark::ui::buildControlMenu (*this, processor, paramId, solvark::ui::paramHelp (paramId),
-                                          [this, paramId] { panel.showValueEditor (paramId); });
+                                          [this, paramId]
+                                          {
+                                              panel.showValueEditor (paramId);
+                                              keepFocus();
+                                          });
 }
 
 void SolvarkEditor::showControlMenu (const juce::String& paramId)

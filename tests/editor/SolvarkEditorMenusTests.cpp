@@ -170,7 +170,10 @@ TEST_F (EditorMenus, TheUiSizeMenuFollowsTheHostsResizeAndStoresAChosenSize)
 {
     tavu::settings::store (keys::checkForUpdates, false);
     auto& editor = openEditor();
-    editor.setSize (1248, 442); // the host resizes to 1.3
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.hasBeenShownAtItsSize(); }, 5000));
+    editor.setSize (1248, 442); // the user resizes the host's window to 1.3
     const auto row = rowStarting (editor.buildMainMenu(), "UI size");
     EXPECT_EQ (row.right, "130 %");
     for (const auto& size : rowsOf (*row.subMenu))

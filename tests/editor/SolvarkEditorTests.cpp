@@ -251,10 +251,24 @@ TEST (Editor, StoredScalesOpenClampedAndFitted)
     }
 }
 
+TEST (Editor, AHostSizeSetBeforeTheEditorShowsIsFittedButNotStored)
+{
+    SolvarkProcessor processor;
+    processor.platform.setUiScale (1.25f);
+    SolvarkEditor editor (processor);
+    editor.setSize (720, 255); // a host window still at a size of its own
+    EXPECT_FLOAT_EQ (editor.getView().getTransform().mat00, 0.75f);
+    EXPECT_FLOAT_EQ (processor.platform.getUiScale(), 1.25f);
+    EXPECT_FALSE (editor.hasBeenShownAtItsSize());
+}
+
 TEST (Editor, AHostResizeStoresTheScaleOnce)
 {
     SolvarkProcessor processor;
     SolvarkEditor editor (processor);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.hasBeenShownAtItsSize(); }, 5000));
     editor.setSize (1440, 510);
     EXPECT_FLOAT_EQ (editor.getUiScale(), 1.5f);
     EXPECT_FLOAT_EQ (editor.getView().getTransform().mat00, 1.5f);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tavu
+{
+/** Keeps the keyboard focus with a component whose window a host embeds in a window of its own.
+
+    A click there first reaches the window manager, which activates the host's top-level window and
+    so moves the X focus away from the plug-in's window; the host then hands the focus on to a focus
+    window of its own unless the embedded window has asked for it through the XEmbed protocol. The
+    framework never asks, and when the focus comes back after the click has already focused a text
+    field, the framework gives it to the component that held it before the click. Either way the
+    field the user clicked lost its keys. On each mouse press inside the component this asks the
+    embedder for the focus (a parent window that does not speak XEmbed ignores the request), and a
+    focus handed back to the component of before the click goes to the one the click focused (the
+    clicked one, or one its action opened) again. */
+class EmbeddedFocus final : private juce::MouseListener, private juce::FocusChangeListener
+{
+public:
+    explicit EmbeddedFocus (juce::Component& componentToWatch);
+    ~EmbeddedFocus() override;
+
+    /** Keeps the focus that code inside the component has just given, as a click's: for focus
+        given from a pop-up menu's action or another window. */
+    void keepCurrentFocus();
+
+private:
+    void mouseDown (const juce::MouseEvent& event) override;
+    void mouseUp (const juce::MouseEvent& event) override;
+    void noteFocusFromClick();
+    void globalFocusChanged (juce::Component* focused) override;
+
+    juce::Component& component;
+    juce::Component::SafePointer<juce::Component> lastFocused, beforeClick, clicked;
+};
+
+/** Sends the XEmbed focus request for the component's window to the window it is embedded in. */
+void requestEmbedderFocus (juce::Component& component);
+
+/** Whether the component's window is mapped on the screen with all its ancestors (the user can see it). */
+bool isWindowOnScreen (const juce::Component& component);
+} // namespace tavu

@@ -1,0 +1,204 @@
+#include "X11Input.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <cstdlib>
+
+namespace solvark::testing
+{
+namespace
+{
+    Display* dpy (void* d) { return static_cast<Display*> (d); }
+
+    int tolerate (Display*, XErrorEvent*) { return 0; }
+} // namespace
+
+X11Input::X11Input()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return;
+    auto* d = XOpenDisplay (nullptr);
+    if (d == nullptr)
+        return;
+
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension (d, &event, &error, &major, &minor))
+    {
+        XCloseDisplay (d);
+        return;
+    }
+    display = d;
+    previousHandler = reinterpret_cast<void*> (XSetErrorHandler (tolerate));
+}
+
+X11Input::~X11Input()
+{
+    if (display == nullptr)
+        return;
+    XSetErrorHandler (reinterpret_cast<XErrorHandler> (previousHandler));
+    XCloseDisplay (dpy (display));
+}
+
+bool X11Input::hasWindowManager() const
+{
+    if (display == nullptr)
+        return false;
+
+    auto* d = dpy (display);
+    const auto check = XInternAtom (d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const auto status = XGetWindowProperty (d, DefaultRootWindow (d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                            &count, &after, &data);
+    const bool found = status == Success && type == XA_WINDOW && count == 1;
+    if (data != nullptr)
+        XFree (data);
+    return found;
+}
+
+void X11Input::moveTo (std::uintptr_t window, juce::Point<int> at)
+{
+    auto* d = dpy (display);
+    int x = at.x, y = at.y;
+    ::Window child = 0;
+    if (window != 0)
+        XTranslateCoordinates (d, (::Window) window, DefaultRootWindow (d), at.x, at.y, &x, &y, &child);
+    XTestFakeMotionEvent (d, DefaultScreen (d), x, y, CurrentTime);
+    XFlush (d);
+}
+
+void X11Input::click (std::uintptr_t window, juce::Point<int> at, int button)
+{
+    auto* d = dpy (display);
+    moveTo (window, at);
+    XTestFakeButtonEvent (d, (unsigned) button, True, CurrentTime);
+    XTestFakeButtonEvent (d, (unsigned) button, False, CurrentTime);
+    XFlush (d);
+}
+
+void X11Input::keyStroke (unsigned long keysym, bool shifted, bool withControl)
+{
+    auto* d = dpy (display);
+    const auto code = XKeysymToKeycode (d, (KeySym) keysym);
+    const auto shift = XKeysymToKeycode (d, XK_Shift_L);
+    const auto control = XKeysymToKeycode (d, XK_Control_L);
+    if (code == 0)
+        return;
+    if (withControl)
+        XTestFakeKeyEvent (d, control, True, CurrentTime);
+    if (shifted)
+        XTestFakeKeyEvent (d, shift, True, CurrentTime);
+    XTestFakeKeyEvent (d, code, True, CurrentTime);
+    XTestFakeKeyEvent (d, code, False, CurrentTime);
+    if (shifted)
+        XTestFakeKeyEvent (d, shift, False, CurrentTime);
+    if (withControl)
+        XTestFakeKeyEvent (d, control, False, CurrentTime);
+    XFlush (d);
+}
+
+void X11Input::type (const juce::String& text)
+{
+    auto* d = dpy (display);
+    for (const auto c : text)
+    {
+        // Printable ASCII characters are their own keysyms; Shift is needed where the key's
+        // first level gives another one.
+        const auto keysym = (KeySym) c;
+        const auto code = XKeysymToKeycode (d, keysym);
+        int perCode = 0;
+        auto* syms = XGetKeyboardMapping (d, code, 1, &perCode);
+        const bool shifted = syms != nullptr && perCode > 0 && syms[0] != keysym;
+        if (syms != nullptr)
+            XFree (syms);
+        keyStroke (keysym, shifted);
+        XSync (d, False);
+    }
+}
+
+void X11Input::key (unsigned long keysym, bool withControl) { keyStroke (keysym, false, withControl); }
+
+std::uintptr_t X11Input::popupMenu() const
+{
+    auto* d = dpy (display);
+    XSync (d, False);
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    std::uintptr_t found = 0;
+    int tallest = 40; // taller than a tooltip, wider than a menu's side shadow
+    if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) != 0 && children != nullptr)
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes (d, children[i], &attributes) != 0 && attributes.override_redirect &&
+                attributes.map_state == IsViewable && attributes.width > 60 && attributes.height > tallest)
+            {
+                found = children[i];
+                tallest = attributes.height;
+            }
+        }
+        XFree (children);
+    }
+    return found;
+}
+
+bool X11Input::isViewable (std::uintptr_t window) const
+{
+    XWindowAttributes attributes{};
+    return window != 0 && XGetWindowAttributes (dpy (display), (::Window) window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
+juce::Colour X11Input::pixel (std::uintptr_t window, juce::Point<int> at) const
+{
+    const auto image = grab (window, {at.x, at.y, 1, 1});
+    return image.isValid() ? image.getPixelAt (0, 0) : juce::Colours::black;
+}
+
+juce::Image X11Input::grab (std::uintptr_t window, juce::Rectangle<int> area) const
+{
+    auto* d = dpy (display);
+    XWindowAttributes attributes{};
+    if (window == 0 || XGetWindowAttributes (d, (::Window) window, &attributes) == 0 ||
+        attributes.map_state != IsViewable)
+        return {};
+    area = area.getIntersection ({attributes.width, attributes.height});
+    if (area.isEmpty())
+        return {};
+
+    auto* image = XGetImage (d, (::Window) window, area.getX(), area.getY(), (unsigned) area.getWidth(),
+                             (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+    juce::Image result (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto p = XGetPixel (image, x, y);
+            result.setPixelAt (x, y,
+                               juce::Colour ((juce::uint8) ((p & image->red_mask) >> 16),
+                                             (juce::uint8) ((p & image->green_mask) >> 8),
+                                             (juce::uint8) (p & image->blue_mask)));
+        }
+    XDestroyImage (image);
+    return result;
+}
+
+juce::Rectangle<int> X11Input::screenBounds (std::uintptr_t window) const
+{
+    auto* d = dpy (display);
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes (d, (::Window) window, &attributes) == 0)
+        return {};
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (d, (::Window) window, DefaultRootWindow (d), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+} // namespace solvark::testing

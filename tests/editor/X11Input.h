@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <juce_graphics/juce_graphics.h>
+#include <string>
+
+namespace solvark::testing
+{
+/** Mouse and keyboard input as a user makes it: XTest events through the X server, on a
+    connection of the test's own, so the window manager and each window's focus handling see it.
+    While it exists, X errors do not end the process, as in any host: a plug-in's window may go
+    before the host's last message to it. */
+class X11Input
+{
+public:
+    X11Input();
+    ~X11Input();
+
+    bool isOpen() const { return display != nullptr; }
+    /** Whether a window manager that follows the freedesktop hints runs on the display. */
+    bool hasWindowManager() const;
+
+    /** Presses and releases a mouse button at a point of a window (in that window's pixels; window 0:
+        the screen's). */
+    void click (std::uintptr_t window, juce::Point<int> at, int button = 1);
+    void moveTo (std::uintptr_t window, juce::Point<int> at);
+    /** Types printable ASCII text, with Shift where a character needs it. */
+    void type (const juce::String& text);
+    /** Presses and releases one key, named by its keysym (X11/keysymdef.h). */
+    void key (unsigned long keysym, bool withControl = false);
+
+    /** The tallest mapped override-redirect window on the screen, if taller than a tooltip: the
+        open pop-up menu. 0 without one. */
+    std::uintptr_t popupMenu() const;
+    /** Whether a window is mapped with all its ancestors. */
+    bool isViewable (std::uintptr_t window) const;
+    /** The colour the screen shows at a point of a window, black outside it. */
+    juce::Colour pixel (std::uintptr_t window, juce::Point<int> at) const;
+    /** What the screen shows in an area of a window. */
+    juce::Image grab (std::uintptr_t window, juce::Rectangle<int> area) const;
+    /** A window's rectangle on the screen. */
+    juce::Rectangle<int> screenBounds (std::uintptr_t window) const;
+
+private:
+    void keyStroke (unsigned long keysym, bool shifted, bool withControl = false);
+
+    void* display = nullptr;
+    void* previousHandler = nullptr;
+};
+} // namespace solvark::testing
