@@ -62,7 +62,8 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     refreshTopBar();
     pushMidiMappings();
     updates.attach();
-    startTimer (33);
+    // The top bar's catch-all refresh; a faster timer would wake the process for nothing.
+    startTimer (264);
 }
 
 SolvarkEditor::~SolvarkEditor()
@@ -103,13 +104,7 @@ void SolvarkEditor::paint (juce::Graphics& g)
     g.fillAll (menuLook.findColour (juce::ResizableWindow::backgroundColourId));
 }
 
-void SolvarkEditor::timerCallback()
-{
-    ++tickCount;
-
-    if (tickCount % 8 == 0)
-        refreshTopBar();
-}
+void SolvarkEditor::timerCallback() { refreshTopBar(); }
 
 void SolvarkEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {

@@ -123,7 +123,6 @@ private:
     float uiScale = 1.0f;
     bool applyingScale = false;
     bool refitPosted = false;
-    int tickCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkEditor)
 };
