@@ -20,13 +20,16 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-/** The message loop as a host runs it, asleep until something is due, for about this long. */
-void runIdleLoop (int milliseconds)
+/** The message loop as a host runs it, asleep until something is due, for about this long: returns how
+    many times it woke. */
+int runIdleLoop (int milliseconds)
 {
     // The processor's own timer wakes the loop at least every 33 ms.
     const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-    while (juce::Time::getMillisecondCounterHiRes() < end)
+    auto wakes = 0;
+    for (; juce::Time::getMillisecondCounterHiRes() < end; ++wakes)
         juce::detail::dispatchNextMessageOnSystemQueue (false);
+    return wakes;
 }
 
 /** Heap bytes in use, mapped blocks included: what an editor really holds, whatever the allocator keeps. */
@@ -58,21 +61,42 @@ double processCpuSeconds()
     return seconds (usage.ru_utime) + seconds (usage.ru_stime);
 }
 
-/** Percent of one core the process used over each of three one-second windows of the message loop:
-    the median. */
-double cpuPercentOverMessageLoop()
+/** Times any thread of the process went to sleep and was woken again: a load-independent measure of
+    how often the process wakes. */
+double processWakeups()
 {
-    std::vector<double> runs;
+    rusage usage{};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_nvcsw;
+}
+
+struct LoopCost
+{
+    double cpuPercent = 0.0;
+    double wakeupsPerSecond = 0.0;
+    double loopWakesPerSecond = 0.0; // the message thread's, whatever the machine's load
+};
+
+/** Percent of one core the process used, and its wake-ups per second, over each of three one-second
+    windows of the message loop: the medians. */
+LoopCost costOverMessageLoop()
+{
+    std::vector<double> cpuRuns, wakeupRuns, loopRuns;
     for (int i = 0; i < 3; ++i)
     {
         const auto cpu = processCpuSeconds();
+        const auto wakeups = processWakeups();
         const auto wall = juce::Time::getMillisecondCounterHiRes();
-        runIdleLoop (1000);
-        runs.push_back (100.0 * (processCpuSeconds() - cpu) /
-                        ((juce::Time::getMillisecondCounterHiRes() - wall) * 0.001));
+        const auto loopWakes = runIdleLoop (1000);
+        const auto seconds = (juce::Time::getMillisecondCounterHiRes() - wall) * 0.001;
+        cpuRuns.push_back (100.0 * (processCpuSeconds() - cpu) / seconds);
+        wakeupRuns.push_back ((processWakeups() - wakeups) / seconds);
+        loopRuns.push_back (loopWakes / seconds);
     }
-    std::sort (runs.begin(), runs.end());
-    return runs[1];
+    std::sort (cpuRuns.begin(), cpuRuns.end());
+    std::sort (wakeupRuns.begin(), wakeupRuns.end());
+    std::sort (loopRuns.begin(), loopRuns.end());
+    return {cpuRuns[1], wakeupRuns[1], loopRuns[1]};
 }
 
 /** Meter values like a drum loop's: a hit every 250 ms (kick, snare, kick, hat) that the compressor
@@ -130,11 +154,13 @@ void editorCpu (benchmark::State& state, bool drums)
     // Let the window map and the needle settle before measuring.
     runIdleLoop (1500);
 
-    double percent = 0.0;
+    LoopCost cost;
     for (auto _ : state)
-        percent = cpuPercentOverMessageLoop();
+        cost = costOverMessageLoop();
 
-    state.counters["cpuPercent"] = percent;
+    state.counters["cpuPercent"] = cost.cpuPercent;
+    state.counters["wakeupsPerSecond"] = cost.wakeupsPerSecond;
+    state.counters["loopWakesPerSecond"] = cost.loopWakesPerSecond;
 }
 
 void editorIdleCpu (benchmark::State& state) { editorCpu (state, false); }

@@ -63,7 +63,8 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     refreshTopBar();
     pushMidiMappings();
     updates.attach();
-    startTimer (33);
+    // The top bar's catch-all refresh and the on-screen check; a faster timer would wake the process for nothing.
+    startTimer (264);
 }
 
 SolvarkEditor::~SolvarkEditor()
@@ -109,14 +110,11 @@ void SolvarkEditor::paint (juce::Graphics& g)
 
 void SolvarkEditor::timerCallback()
 {
-    ++tickCount;
-
     if (!shownAtItsSize && getWidth() == juce::roundToInt ((float) editorWidth * uiScale) &&
         tavu::isWindowOnScreen (*this))
         shownAtItsSize = true;
 
-    if (tickCount % 8 == 0)
-        refreshTopBar();
+    refreshTopBar();
 }
 
 void SolvarkEditor::changeListenerCallback (juce::ChangeBroadcaster* source)

@@ -131,7 +131,6 @@ private:
     bool applyingScale = false;
     bool shownAtItsSize = false;
     bool refitPosted = false;
-    int tickCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkEditor)
 };

@@ -43,7 +43,7 @@ namespace
 
 SolvarkPanel::SolvarkPanel (SolvarkProcessor& p, TooltipFunction tooltipFor)
     : imageStore (PanelImageStore::shared()), imageCache (std::make_unique<ImageCache>()), processor (p),
-      staticLayer ({}, {})
+      staticLayer ({}, {}), restingWatch (this, [this] { watchWhileResting(); })
 {
     setOpaque (true);
     setSize (960, 300);
@@ -75,7 +75,7 @@ SolvarkPanel::SolvarkPanel (SolvarkProcessor& p, TooltipFunction tooltipFor)
 
     needle.light = isActive() ? 1.0f : 0.0f;
     shown = currentLook();
-    startTimer (16);
+    startTicking();
 }
 
 SolvarkPanel::~SolvarkPanel()
@@ -96,14 +96,50 @@ bool SolvarkPanel::isActive() const { return rawValue ("bypass") < 0.5f; }
 
 void SolvarkPanel::timerCallback() { tick (juce::Time::getMillisecondCounterHiRes() * 0.001); }
 
+SolvarkPanel::MeterInputs SolvarkPanel::meterInputs() const
+{
+    return {processor.gainReductionDb.load(), processor.inputLevelDb.load(), isActive()};
+}
+
+void SolvarkPanel::startTicking()
+{
+    quietTicks = 0;
+    // The needle goes on from where it rested, as if the last tick were one frame ago.
+    lastTickSeconds = 0.0;
+    startTimer (16);
+}
+
 void SolvarkPanel::tick (double nowSeconds)
 {
     const auto dt = tickInterval (nowSeconds, lastTickSeconds);
     lastTickSeconds = nowSeconds;
-    needle.advance (dt, isActive(), processor.gainReductionDb.load(), processor.inputLevelDb.load(),
-                    random.nextFloat());
+    const auto inputs = meterInputs();
+    needle.advance (dt, inputs.active, inputs.gainReductionDb, inputs.inputLevelDb, random.nextFloat());
     ++frameCount;
-    repaintChanges();
+
+    /** Half a second of ticks that changed no pixel: the needle has settled under steady input, and
+        a 60 Hz timer would only wake the process for nothing. */
+    constexpr int quietTicksBeforeRest = 30;
+    quietTicks = repaintChanges() ? 0 : quietTicks + 1;
+
+    if (quietTicks >= quietTicksBeforeRest && learnTargetId.isEmpty() && isTimerRunning())
+    {
+        stopTimer();
+        restingInputs = inputs;
+    }
+}
+
+void SolvarkPanel::watchWhileResting()
+{
+    if (isTimerRunning())
+        return;
+
+    // New meter values move the needle; a parameter the host changed repaints its control here.
+    if (meterInputs() != restingInputs || repaintChanges() || learnTargetId.isNotEmpty())
+    {
+        startTicking();
+        timerCallback();
+    }
 }
 
 void SolvarkPanel::setMidiMappings (juce::String targetId, std::vector<solvark::MidiMapping> newMappings)
@@ -112,6 +148,9 @@ void SolvarkPanel::setMidiMappings (juce::String targetId, std::vector<solvark::
     mappings = std::move (newMappings);
     repaint();
     shown = currentLook();
+
+    if (learnTargetId.isNotEmpty() && !isTimerRunning())
+        startTicking();
 }
 
 void SolvarkPanel::showValueEditor (const juce::String& paramId)

@@ -50,8 +50,11 @@ public:
     void tick (double nowSeconds);
 
     /** Repaints the areas whose pixels differ from what was last asked for: the tick calls it, and
-        so does a control that moved its parameter. */
-    void repaintChanges();
+        so does a control that moved its parameter. True when it asked for any repaint. */
+    bool repaintChanges();
+
+    /** True while the animation timer runs; it stops once nothing has moved for a while. */
+    bool isTicking() const { return isTimerRunning(); }
 
     const std::vector<std::unique_ptr<Control>>& getControls() const { return controls; }
     const NeedleMotion& getNeedle() const { return needle; }
@@ -76,7 +79,19 @@ private:
         juce::StringArray bubbleTexts;
     };
 
+    /** What drives the needle and the face light, as the processor reports it. */
+    struct MeterInputs
+    {
+        float gainReductionDb = 0.0f;
+        float inputLevelDb = 0.0f;
+        bool active = true;
+        bool operator== (const MeterInputs&) const = default;
+    };
+
     void timerCallback() override;
+    MeterInputs meterInputs() const;
+    void startTicking();
+    void watchWhileResting();
     Look currentLook() const;
     /** Marks what a paint drew differently from the last look asked for, so the next tick repaints it. */
     void noteDrawn (const Look& drawn);
@@ -111,7 +126,12 @@ private:
     std::vector<juce::Rectangle<float>> partAreas; // the static layer's entries' areas
     std::vector<int> knobFrames;                   // per control: its film strip's frames (knobs)
     PanelStaticLayer staticLayer;
-    Look shown; // what the last repaints asked for
+    Look shown;                // what the last repaints asked for
+    int quietTicks = 0;        // ticks in a row that asked for no repaint
+    MeterInputs restingInputs; // what the meter showed when the timer stopped
+    /** While the timer rests, the window's own frame callback (no wake-up of its own) looks for
+        anything that would move. */
+    juce::VBlankAttachment restingWatch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkPanel)
 };

@@ -63,22 +63,33 @@ void SolvarkPanel::noteDrawn (const Look& drawn)
     }
 }
 
-void SolvarkPanel::repaintChanges()
+bool SolvarkPanel::repaintChanges()
 {
     auto now = currentLook();
-    const auto areaOf = [] (juce::Rectangle<float> area) { return area.getSmallestIntegerContainer().expanded (1); };
+    auto asked = false;
+    const auto areaOf = [&asked] (juce::Rectangle<float> area)
+    {
+        asked = true;
+        return area.getSmallestIntegerContainer().expanded (1);
+    };
 
     for (size_t i = 0; i < now.parts.size() && i < partAreas.size(); ++i)
         if (i >= shown.parts.size() || !juce::exactlyEqual (now.parts[i], shown.parts[i]))
             repaint (areaOf (partAreas[i]));
 
     if (!juce::exactlyEqual (now.needleAngle, shown.needleAngle))
+    {
+        asked = true;
         repaint (meterArea());
+    }
 
     if (now.pulse != shown.pulse)
         for (const auto& control : controls)
             if (control->getParameter().getParameterID() == learnTargetId && control->getIndex() < 1)
+            {
+                asked = true;
                 repaint (control->getBounds().expanded (6));
+            }
 
     for (size_t i = 0; i < now.bubbles.size(); ++i)
     {
@@ -90,5 +101,6 @@ void SolvarkPanel::repaintChanges()
     }
 
     shown = std::move (now);
+    return asked;
 }
 } // namespace solvark::ui

@@ -123,4 +123,47 @@ TEST_F (PanelRepaintTest, TheLearnRingRepaintsAroundItsControlOnly)
     EXPECT_GT (probe.paints(), 0);
     EXPECT_TRUE (snap.expanded (7).contains (probe.areas.getBounds())) << probe.areas.getBounds().toString();
 }
+
+/** Its own timer and the window's frames alone drive the panel here: no test ticks. */
+TEST_F (PanelRepaintTest, ItsTimerRestsWhileNothingMovesAndWakesForWhatWouldMove)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> change, undo;
+    };
+    const Case cases[] = {
+        {"gain reduction", [this] { processor.gainReductionDb = 8.0f; }, [this] { processor.gainReductionDb = 0.0f; }},
+        {"bypass", [this] { param ("bypass").setValueNotifyingHost (1.0f); },
+         [this] { param ("bypass").setValueNotifyingHost (0.0f); }},
+        {"host's knob change", [this] { param ("amount").setValueNotifyingHost (0.1f); },
+         [this] { param ("amount").setValueNotifyingHost (0.5f); }},
+        {"learn target", [this] { panel().setMidiMappings ("snap", {}); },
+         [this] { panel().setMidiMappings ({}, {}); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return !panel().isTicking(); }, 5000)) << c.what;
+        const auto frames = panel().getFrameCount();
+        runMessageLoop (200);
+        EXPECT_EQ (panel().getFrameCount(), frames) << c.what;
+
+        c.change();
+        EXPECT_TRUE (runMessageLoopUntil ([this] { return panel().isTicking(); }, 5000)) << c.what;
+        c.undo();
+    }
+}
+
+TEST_F (PanelRepaintTest, TheWokenNeedleMovesAsItWouldHaveFromRest)
+{
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return !panel().isTicking(); }, 5000));
+    processor.gainReductionDb = 8.0f;
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel().isTicking(); }, 5000));
+    // The first ticks after the rest cover their frames, not the whole rest (a tick covers 0.1 s at most).
+    solvark::ui::NeedleMotion jump;
+    jump.advance (0.1, true, 8.0f, processor.inputLevelDb.load(), 0.5f);
+    EXPECT_LT (panel().getNeedle().position, jump.position / 2.0f);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return panel().getNeedle().position > 6.0f; }, 5000));
+}
 } // namespace
