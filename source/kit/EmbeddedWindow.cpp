@@ -43,6 +43,15 @@ void EmbeddedFocus::keepCurrentFocus()
     noteFocusFromClick();
 }
 
+void EmbeddedFocus::focusMovedInside()
+{
+    auto* now = juce::Component::getCurrentlyFocusedComponent();
+    if (clicked == nullptr || beforeClick == nullptr || now != beforeClick.getComponent() ||
+        now == clicked.getComponent() || !clicked->isShowing())
+        return;
+    clicked->grabKeyboardFocus();
+}
+
 void EmbeddedFocus::noteFocusFromClick()
 {
     // The framework reports focus changes later, so the last report is the focus of before the click.

@@ -25,6 +25,11 @@ public:
         given from a pop-up menu's action or another window. */
     void keepCurrentFocus();
 
+    /** To be called from the component's focusOfChildComponentChanged: gives the focus back to what the
+        click focused when the framework has just handed it to the component of before the click, so
+        that keys already queued behind the window's focus event reach the clicked one. */
+    void focusMovedInside();
+
 private:
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;

@@ -306,12 +306,25 @@ protected:
 
     juce::Colour pixel (juce::Point<float> p) { return input.pixel (host->window(), at (p)); }
 
-    /** Clicks, then pauses as a user does before the next action: the window manager and the
-        host hand the focus round in the meantime, and the X server sends keys where the focus is. */
+    /** Clicks, then waits as a user does until the click's focus has settled: the window manager
+        and the host hand the X focus round, and the X server sends keys where it ends up. */
     void click (juce::Point<float> p, int button = 1)
     {
         input.click (host->window(), at (p), button);
-        host->pump (1500);
+        EXPECT_TRUE (focusSettlesInPlugin()) << "the click left the keyboard focus outside the plug-in's window";
+    }
+
+    /** Whether the X focus comes to the plug-in's window and stays there while the host, the
+        plug-in and the window manager handle what is pending. */
+    bool focusSettlesInPlugin()
+    {
+        int heldFor = 0;
+        return host->waitFor (
+            [&]
+            {
+                heldFor = input.focusIsEmbeddedIn (host->window()) ? heldFor + 1 : 0;
+                return heldFor > 20;
+            });
     }
 
     void type (const juce::String& text)
@@ -372,7 +385,7 @@ TEST_P (HostedEditorInput, TypingInTheSearchFieldFiltersTheBrowser)
         click (spot::searchField);
         type ("upfront");
         // The search finds one preset: the list's second row empties.
-        EXPECT_TRUE (host->waitFor ([this] { return rowHasText (0) && !rowHasText (1); }, 3000))
+        EXPECT_TRUE (host->waitFor ([this] { return rowHasText (0) && !rowHasText (1); }))
             << "the search did not filter the list";
         host->pump (300);
         screenshot ("browser_search");
@@ -382,13 +395,11 @@ TEST_P (HostedEditorInput, TypingInTheSearchFieldFiltersTheBrowser)
 
 TEST_P (HostedEditorInput, EscapeClosesTheBrowserAndTheAboutCard)
 {
-    if (GetParam() == "clap")
-        GTEST_SKIP() << "open: in the CLAP embedding the keys of the first click's overlay do not reach the editor";
     open (1.0f);
     click (spot::presetName);
     ASSERT_TRUE (host->waitFor ([this] { return overlayShows(); })) << "the browser did not open";
     press (XK_Escape);
-    EXPECT_TRUE (host->waitFor ([this] { return !overlayShows(); }, 3000)) << "Escape left the browser open";
+    EXPECT_TRUE (host->waitFor ([this] { return !overlayShows(); })) << "Escape left the browser open";
 
     click (spot::menuKey);
     ASSERT_TRUE (host->waitFor ([this] { return input.popupMenu() != 0; })) << "the main menu did not open";
@@ -396,8 +407,9 @@ TEST_P (HostedEditorInput, EscapeClosesTheBrowserAndTheAboutCard)
     // About is the menu's last row, above the menu's border.
     input.click (0, {menu.getCentreX(), menu.getBottom() - 20});
     ASSERT_TRUE (host->waitFor ([this] { return overlayShows(); })) << "the About card did not open";
+    EXPECT_TRUE (focusSettlesInPlugin()) << "the menu left the keyboard focus outside the plug-in's window";
     press (XK_Escape);
-    EXPECT_TRUE (host->waitFor ([this] { return !overlayShows(); }, 3000)) << "Escape left the About card open";
+    EXPECT_TRUE (host->waitFor ([this] { return !overlayShows(); })) << "Escape left the About card open";
 }
 
 TEST_P (HostedEditorInput, TheSaveAsPlateTakesATypedName)
@@ -416,7 +428,7 @@ TEST_P (HostedEditorInput, TheSaveAsPlateTakesATypedName)
         host->pump (300);
         screenshot ("save_as_typed");
         press (XK_Return);
-        EXPECT_TRUE (host->waitFor ([&] { return presetName() == name; }, 3000))
+        EXPECT_TRUE (host->waitFor ([&] { return presetName() == name; }))
             << "before: " << before << ", now: " << presetName();
         host->close();
     }
@@ -430,7 +442,8 @@ TEST_P (HostedEditorInput, TypeAValueFromTheControlMenuSetsTheControl)
     const auto menu = input.screenBounds (input.popupMenu());
     // The rows: the control's name, its default, then "Type a value...", 21 pixels each under a 10-pixel border.
     input.click (0, {menu.getX() + 40, menu.getY() + 10 + 2 * 21 + 10});
-    host->pump (100);
+    ASSERT_TRUE (host->waitFor ([this] { return input.popupMenu() == 0; })) << "the control menu stayed open";
+    EXPECT_TRUE (focusSettlesInPlugin()) << "the menu left the keyboard focus outside the plug-in's window";
     type ("5");
     press (XK_Return);
     EXPECT_TRUE (host->waitFor (
@@ -440,8 +453,7 @@ TEST_P (HostedEditorInput, TypeAValueFromTheControlMenuSetsTheControl)
             return std::abs (probe->parameters.getParameter ("amount")->convertFrom0to1 (
                                  probe->parameters.getParameter ("amount")->getValue()) -
                              5.0f) < 0.01f;
-        },
-        3000));
+        }));
 }
 
 TEST_P (HostedEditorInput, ClosingRightAfterOpeningKeepsTheStoredSize)
