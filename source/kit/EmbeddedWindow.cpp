@@ -24,6 +24,7 @@ EmbeddedFocus::EmbeddedFocus (juce::Component& componentToWatch) : component (co
 
 EmbeddedFocus::~EmbeddedFocus()
 {
+    setBeforeClick (nullptr);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     component.removeMouseListener (this);
 }
@@ -59,7 +60,7 @@ void EmbeddedFocus::noteFocusFromClick()
     if (now == nullptr || now == lastFocused.getComponent() || !component.isParentOf (now))
         return;
     if (clicked == nullptr)
-        beforeClick = lastFocused.getComponent();
+        setBeforeClick (lastFocused.getComponent());
     clicked = now;
 }
 
@@ -79,7 +80,30 @@ void EmbeddedFocus::globalFocusChanged (juce::Component* focused)
             });
     }
     clicked = nullptr;
-    beforeClick = nullptr;
+    setBeforeClick (nullptr);
+}
+
+void EmbeddedFocus::setBeforeClick (juce::Component* before)
+{
+    if (before == beforeClick.getComponent())
+        return;
+    if (beforeClick != nullptr)
+        beforeClick->removeKeyListener (this);
+    beforeClick = before;
+    if (before != nullptr)
+        before->addKeyListener (this);
+}
+
+bool EmbeddedFocus::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    auto* target = clicked.getComponent();
+    auto* stale = beforeClick.getComponent();
+    if (target == nullptr || stale == nullptr || !stale->hasKeyboardFocus (false) || !target->isShowing())
+        return false;
+
+    target->grabKeyboardFocus();
+    auto* peer = target->getPeer();
+    return target->hasKeyboardFocus (true) && peer != nullptr && peer->handleKeyPress (key);
 }
 
 void requestEmbedderFocus (juce::Component& component)

@@ -14,8 +14,12 @@ namespace tavu
     field the user clicked lost its keys. On each mouse press inside the component this asks the
     embedder for the focus (a parent window that does not speak XEmbed ignores the request), and a
     focus handed back to the component of before the click goes to the one the click focused (the
-    clicked one, or one its action opened) again. */
-class EmbeddedFocus final : private juce::MouseListener, private juce::FocusChangeListener
+    clicked one, or one its action opened) again. The framework hands the focus back while it reads
+    the window's focus event, and keys queued behind that event are read before any message can move
+    the focus on: those keys, reaching the component of before the click, go to the clicked one. */
+class EmbeddedFocus final : private juce::MouseListener,
+                            private juce::FocusChangeListener,
+                            private juce::KeyListener
 {
 public:
     explicit EmbeddedFocus (juce::Component& componentToWatch);
@@ -35,6 +39,8 @@ private:
     void mouseUp (const juce::MouseEvent& event) override;
     void noteFocusFromClick();
     void globalFocusChanged (juce::Component* focused) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    void setBeforeClick (juce::Component* before);
 
     juce::Component& component;
     juce::Component::SafePointer<juce::Component> lastFocused, beforeClick, clicked;

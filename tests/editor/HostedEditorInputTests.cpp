@@ -423,7 +423,8 @@ TEST_P (HostedEditorInput, TheSaveAsPlateTakesATypedName)
 
         click (spot::plateNameField);
         input.key (XK_a, true); // select all
-        const auto name = "Typed " + percent (scale);
+        // A name no earlier run saved: an existing one asks before it is overwritten.
+        const auto name = "Typed " + percent (scale) + " " + juce::Uuid().toString().substring (0, 6);
         type (name);
         host->pump (300);
         screenshot ("save_as_typed");
