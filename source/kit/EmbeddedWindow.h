@@ -17,9 +17,7 @@ namespace tavu
     clicked one, or one its action opened) again. The framework hands the focus back while it reads
     the window's focus event, and keys queued behind that event are read before any message can move
     the focus on: those keys, reaching the component of before the click, go to the clicked one. */
-class EmbeddedFocus final : private juce::MouseListener,
-                            private juce::FocusChangeListener,
-                            private juce::KeyListener
+class EmbeddedFocus final : private juce::MouseListener, private juce::FocusChangeListener, private juce::KeyListener
 {
 public:
     explicit EmbeddedFocus (juce::Component& componentToWatch);
