@@ -314,6 +314,32 @@ protected:
         EXPECT_TRUE (focusSettlesInPlugin()) << "the click left the keyboard focus outside the plug-in's window";
     }
 
+    /** Points at a row of the open pop-up menu and clicks it once the menu shows the row lit, as a
+        user's hand does: the menu lights the row under the pointer when it next looks, and a click
+        before that chooses nothing. */
+    void chooseMenuRow (juce::Point<int> onScreen)
+    {
+        const auto menu = input.popupMenu();
+        const auto bounds = input.screenBounds (menu);
+        const auto row =
+            juce::Rectangle<int> (bounds.getX(), onScreen.y - 3, bounds.getWidth(), 6) - bounds.getPosition();
+        const auto unlit = input.grab (menu, row);
+        const auto lit = [&]
+        {
+            const auto now = input.grab (menu, row);
+            if (!now.isValid() || !unlit.isValid())
+                return false;
+            for (int y = 0; y < now.getHeight(); ++y)
+                for (int x = 0; x < now.getWidth(); ++x)
+                    if (now.getPixelAt (x, y) != unlit.getPixelAt (x, y))
+                        return true;
+            return false;
+        };
+        input.moveTo (0, onScreen);
+        EXPECT_TRUE (host->waitFor (lit)) << "the menu did not light the row under the pointer";
+        input.click (0, onScreen);
+    }
+
     /** Whether the X focus comes to the plug-in's window and stays there while the host, the
         plug-in and the window manager handle what is pending. */
     bool focusSettlesInPlugin()
@@ -405,7 +431,7 @@ TEST_P (HostedEditorInput, EscapeClosesTheBrowserAndTheAboutCard)
     ASSERT_TRUE (host->waitFor ([this] { return input.popupMenu() != 0; })) << "the main menu did not open";
     const auto menu = input.screenBounds (input.popupMenu());
     // About is the menu's last row, above the menu's border.
-    input.click (0, {menu.getCentreX(), menu.getBottom() - 20});
+    chooseMenuRow ({menu.getCentreX(), menu.getBottom() - 20});
     ASSERT_TRUE (host->waitFor ([this] { return overlayShows(); })) << "the About card did not open";
     EXPECT_TRUE (focusSettlesInPlugin()) << "the menu left the keyboard focus outside the plug-in's window";
     press (XK_Escape);
@@ -442,7 +468,7 @@ TEST_P (HostedEditorInput, TypeAValueFromTheControlMenuSetsTheControl)
     ASSERT_TRUE (host->waitFor ([this] { return input.popupMenu() != 0; })) << "the control menu did not open";
     const auto menu = input.screenBounds (input.popupMenu());
     // The rows: the control's name, its default, then "Type a value...", 21 pixels each under a 10-pixel border.
-    input.click (0, {menu.getX() + 40, menu.getY() + 10 + 2 * 21 + 10});
+    chooseMenuRow ({menu.getX() + 40, menu.getY() + 10 + 2 * 21 + 10});
     ASSERT_TRUE (host->waitFor ([this] { return input.popupMenu() == 0; })) << "the control menu stayed open";
     EXPECT_TRUE (focusSettlesInPlugin()) << "the menu left the keyboard focus outside the plug-in's window";
     type ("5");
