@@ -59,8 +59,9 @@ void EmbeddedFocus::noteFocusFromClick()
     auto* now = juce::Component::getCurrentlyFocusedComponent();
     if (now == nullptr || now == lastFocused.getComponent() || !component.isParentOf (now))
         return;
+    // With nothing focused before, the framework's hand-back falls to the watched component itself.
     if (clicked == nullptr)
-        setBeforeClick (lastFocused.getComponent());
+        setBeforeClick (lastFocused != nullptr ? lastFocused.getComponent() : &component);
     clicked = now;
 }
 
