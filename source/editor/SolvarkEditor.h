@@ -37,6 +37,7 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
     bool keyPressed (const juce::KeyPress& key) override;
+    void focusOfChildComponentChanged (FocusChangeType) override { embeddedFocus.focusMovedInside(); }
 
     void refreshTopBar();
     void pushMidiMappings();

@@ -24,6 +24,7 @@ EmbeddedFocus::EmbeddedFocus (juce::Component& componentToWatch) : component (co
 
 EmbeddedFocus::~EmbeddedFocus()
 {
+    setBeforeClick (nullptr);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     component.removeMouseListener (this);
 }
@@ -43,14 +44,24 @@ void EmbeddedFocus::keepCurrentFocus()
     noteFocusFromClick();
 }
 
+void EmbeddedFocus::focusMovedInside()
+{
+    auto* now = juce::Component::getCurrentlyFocusedComponent();
+    if (clicked == nullptr || beforeClick == nullptr || now != beforeClick.getComponent() ||
+        now == clicked.getComponent() || !clicked->isShowing())
+        return;
+    clicked->grabKeyboardFocus();
+}
+
 void EmbeddedFocus::noteFocusFromClick()
 {
     // The framework reports focus changes later, so the last report is the focus of before the click.
     auto* now = juce::Component::getCurrentlyFocusedComponent();
     if (now == nullptr || now == lastFocused.getComponent() || !component.isParentOf (now))
         return;
+    // With nothing focused before, the framework's hand-back falls to the watched component itself.
     if (clicked == nullptr)
-        beforeClick = lastFocused.getComponent();
+        setBeforeClick (lastFocused != nullptr ? lastFocused.getComponent() : &component);
     clicked = now;
 }
 
@@ -70,7 +81,30 @@ void EmbeddedFocus::globalFocusChanged (juce::Component* focused)
             });
     }
     clicked = nullptr;
-    beforeClick = nullptr;
+    setBeforeClick (nullptr);
+}
+
+void EmbeddedFocus::setBeforeClick (juce::Component* before)
+{
+    if (before == beforeClick.getComponent())
+        return;
+    if (beforeClick != nullptr)
+        beforeClick->removeKeyListener (this);
+    beforeClick = before;
+    if (before != nullptr)
+        before->addKeyListener (this);
+}
+
+bool EmbeddedFocus::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    auto* target = clicked.getComponent();
+    auto* stale = beforeClick.getComponent();
+    if (target == nullptr || stale == nullptr || !stale->hasKeyboardFocus (false) || !target->isShowing())
+        return false;
+
+    target->grabKeyboardFocus();
+    auto* peer = target->getPeer();
+    return target->hasKeyboardFocus (true) && peer != nullptr && peer->handleKeyPress (key);
 }
 
 void requestEmbedderFocus (juce::Component& component)

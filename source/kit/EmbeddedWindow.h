@@ -14,8 +14,10 @@ namespace tavu
     field the user clicked lost its keys. On each mouse press inside the component this asks the
     embedder for the focus (a parent window that does not speak XEmbed ignores the request), and a
     focus handed back to the component of before the click goes to the one the click focused (the
-    clicked one, or one its action opened) again. */
-class EmbeddedFocus final : private juce::MouseListener, private juce::FocusChangeListener
+    clicked one, or one its action opened) again. The framework hands the focus back while it reads
+    the window's focus event, and keys queued behind that event are read before any message can move
+    the focus on: those keys, reaching the component of before the click, go to the clicked one. */
+class EmbeddedFocus final : private juce::MouseListener, private juce::FocusChangeListener, private juce::KeyListener
 {
 public:
     explicit EmbeddedFocus (juce::Component& componentToWatch);
@@ -25,11 +27,18 @@ public:
         given from a pop-up menu's action or another window. */
     void keepCurrentFocus();
 
+    /** To be called from the component's focusOfChildComponentChanged: gives the focus back to what the
+        click focused when the framework has just handed it to the component of before the click, so
+        that keys already queued behind the window's focus event reach the clicked one. */
+    void focusMovedInside();
+
 private:
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void noteFocusFromClick();
     void globalFocusChanged (juce::Component* focused) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+    void setBeforeClick (juce::Component* before);
 
     juce::Component& component;
     juce::Component::SafePointer<juce::Component> lastFocused, beforeClick, clicked;

@@ -306,12 +306,51 @@ protected:
 
     juce::Colour pixel (juce::Point<float> p) { return input.pixel (host->window(), at (p)); }
 
-    /** Clicks, then pauses as a user does before the next action: the window manager and the
-        host hand the focus round in the meantime, and the X server sends keys where the focus is. */
+    /** Clicks, then waits as a user does until the click's focus has settled: the window manager
+        and the host hand the X focus round, and the X server sends keys where it ends up. */
     void click (juce::Point<float> p, int button = 1)
     {
         input.click (host->window(), at (p), button);
-        host->pump (1500);
+        EXPECT_TRUE (focusSettlesInPlugin()) << "the click left the keyboard focus outside the plug-in's window";
+    }
+
+    /** Points at a row of the open pop-up menu and clicks it once the menu shows the row lit, as a
+        user's hand does: the menu lights the row under the pointer when it next looks, and a click
+        before that chooses nothing. */
+    void chooseMenuRow (juce::Point<int> onScreen)
+    {
+        const auto menu = input.popupMenu();
+        const auto bounds = input.screenBounds (menu);
+        const auto row =
+            juce::Rectangle<int> (bounds.getX(), onScreen.y - 3, bounds.getWidth(), 6) - bounds.getPosition();
+        const auto unlit = input.grab (menu, row);
+        const auto lit = [&]
+        {
+            const auto now = input.grab (menu, row);
+            if (!now.isValid() || !unlit.isValid())
+                return false;
+            for (int y = 0; y < now.getHeight(); ++y)
+                for (int x = 0; x < now.getWidth(); ++x)
+                    if (now.getPixelAt (x, y) != unlit.getPixelAt (x, y))
+                        return true;
+            return false;
+        };
+        input.moveTo (0, onScreen);
+        EXPECT_TRUE (host->waitFor (lit)) << "the menu did not light the row under the pointer";
+        input.click (0, onScreen);
+    }
+
+    /** Whether the X focus comes to the plug-in's window and stays there while the host, the
+        plug-in and the window manager handle what is pending. */
+    bool focusSettlesInPlugin()
+    {
+        int heldFor = 0;
+        return host->waitFor (
+            [&]
+            {
+                heldFor = input.focusIsEmbeddedIn (host->window()) ? heldFor + 1 : 0;
+                return heldFor > 20;
+            });
     }
 
     void type (const juce::String& text)
@@ -372,7 +411,7 @@ TEST_P (HostedEditorInput, TypingInTheSearchFieldFiltersTheBrowser)
         click (spot::searchField);
         type ("upfront");
         // The search finds one preset: the list's second row empties.
-        EXPECT_TRUE (host->waitFor ([this] { return rowHasText (0) && !rowHasText (1); }, 3000))
+        EXPECT_TRUE (host->waitFor ([this] { return rowHasText (0) && !rowHasText (1); }))
             << "the search did not filter the list";
         host->pump (300);
         screenshot ("browser_search");
@@ -382,22 +421,21 @@ TEST_P (HostedEditorInput, TypingInTheSearchFieldFiltersTheBrowser)
 
 TEST_P (HostedEditorInput, EscapeClosesTheBrowserAndTheAboutCard)
 {
-    if (GetParam() == "clap")
-        GTEST_SKIP() << "open: in the CLAP embedding the keys of the first click's overlay do not reach the editor";
     open (1.0f);
     click (spot::presetName);
     ASSERT_TRUE (host->waitFor ([this] { return overlayShows(); })) << "the browser did not open";
     press (XK_Escape);
-    EXPECT_TRUE (host->waitFor ([this] { return !overlayShows(); }, 3000)) << "Escape left the browser open";
+    EXPECT_TRUE (host->waitFor ([this] { return !overlayShows(); })) << "Escape left the browser open";
 
     click (spot::menuKey);
     ASSERT_TRUE (host->waitFor ([this] { return input.popupMenu() != 0; })) << "the main menu did not open";
     const auto menu = input.screenBounds (input.popupMenu());
     // About is the menu's last row, above the menu's border.
-    input.click (0, {menu.getCentreX(), menu.getBottom() - 20});
+    chooseMenuRow ({menu.getCentreX(), menu.getBottom() - 20});
     ASSERT_TRUE (host->waitFor ([this] { return overlayShows(); })) << "the About card did not open";
+    EXPECT_TRUE (focusSettlesInPlugin()) << "the menu left the keyboard focus outside the plug-in's window";
     press (XK_Escape);
-    EXPECT_TRUE (host->waitFor ([this] { return !overlayShows(); }, 3000)) << "Escape left the About card open";
+    EXPECT_TRUE (host->waitFor ([this] { return !overlayShows(); })) << "Escape left the About card open";
 }
 
 TEST_P (HostedEditorInput, TheSaveAsPlateTakesATypedName)
@@ -411,12 +449,13 @@ TEST_P (HostedEditorInput, TheSaveAsPlateTakesATypedName)
 
         click (spot::plateNameField);
         input.key (XK_a, true); // select all
-        const auto name = "Typed " + percent (scale);
+        // A name no earlier run saved: an existing one asks before it is overwritten.
+        const auto name = "Typed " + percent (scale) + " " + juce::Uuid().toString().substring (0, 6);
         type (name);
         host->pump (300);
         screenshot ("save_as_typed");
         press (XK_Return);
-        EXPECT_TRUE (host->waitFor ([&] { return presetName() == name; }, 3000))
+        EXPECT_TRUE (host->waitFor ([&] { return presetName() == name; }))
             << "before: " << before << ", now: " << presetName();
         host->close();
     }
@@ -429,8 +468,9 @@ TEST_P (HostedEditorInput, TypeAValueFromTheControlMenuSetsTheControl)
     ASSERT_TRUE (host->waitFor ([this] { return input.popupMenu() != 0; })) << "the control menu did not open";
     const auto menu = input.screenBounds (input.popupMenu());
     // The rows: the control's name, its default, then "Type a value...", 21 pixels each under a 10-pixel border.
-    input.click (0, {menu.getX() + 40, menu.getY() + 10 + 2 * 21 + 10});
-    host->pump (100);
+    chooseMenuRow ({menu.getX() + 40, menu.getY() + 10 + 2 * 21 + 10});
+    ASSERT_TRUE (host->waitFor ([this] { return input.popupMenu() == 0; })) << "the control menu stayed open";
+    EXPECT_TRUE (focusSettlesInPlugin()) << "the menu left the keyboard focus outside the plug-in's window";
     type ("5");
     press (XK_Return);
     EXPECT_TRUE (host->waitFor (
@@ -440,8 +480,7 @@ TEST_P (HostedEditorInput, TypeAValueFromTheControlMenuSetsTheControl)
             return std::abs (probe->parameters.getParameter ("amount")->convertFrom0to1 (
                                  probe->parameters.getParameter ("amount")->getValue()) -
                              5.0f) < 0.01f;
-        },
-        3000));
+        }));
 }
 
 TEST_P (HostedEditorInput, ClosingRightAfterOpeningKeepsTheStoredSize)

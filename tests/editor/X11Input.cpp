@@ -148,6 +148,32 @@ std::uintptr_t X11Input::popupMenu() const
     return found;
 }
 
+bool X11Input::focusIsEmbeddedIn (std::uintptr_t window) const
+{
+    auto* d = dpy (display);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (d, &focus, &revert);
+    if (focus == None || focus == PointerRoot || window == 0)
+        return false;
+
+    // Up from the focus window: the host's window must be two or more steps above it.
+    int steps = 0;
+    for (auto w = focus; w != 0 && w != DefaultRootWindow (d); ++steps)
+    {
+        if (w == (::Window) window)
+            return steps >= 2;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (d, w, &root, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree (children);
+        w = parent;
+    }
+    return false;
+}
+
 bool X11Input::isViewable (std::uintptr_t window) const
 {
     XWindowAttributes attributes{};

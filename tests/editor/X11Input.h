@@ -32,6 +32,9 @@ public:
     /** The tallest mapped override-redirect window on the screen, if taller than a tooltip: the
         open pop-up menu. 0 without one. */
     std::uintptr_t popupMenu() const;
+    /** Whether the X input focus is on a window embedded in a window's child (as a plug-in's window
+        is in its host's), so keys go there rather than to the host's own windows. */
+    bool focusIsEmbeddedIn (std::uintptr_t window) const;
     /** Whether a window is mapped with all its ancestors. */
     bool isViewable (std::uintptr_t window) const;
     /** The colour the screen shows at a point of a window, black outside it. */
