@@ -191,14 +191,11 @@ juce::StringArray panelImageFiles (const juce::String& tag)
 std::shared_ptr<void> prepareEditorResources (float uiScale)
 {
     auto store = PanelImageStore::shared();
-    auto displayScale = 1.0f;
 
-    // The displays are the message thread's to ask; a host creating us elsewhere gets the 1x guess.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            displayScale = (float) display->scale;
-
-    store->prepare (densityTag (usableUiScale (uiScale) * displayScale));
+    // Asking for the display's scale here would open the X connection with every instance, long before
+    // an editor needs one (a headless host never does): the guess is a 1x screen, and a panel on another
+    // screen decodes its own images as it opens.
+    store->prepare (densityTag (usableUiScale (uiScale)));
     return store;
 }
 } // namespace solvark::ui
