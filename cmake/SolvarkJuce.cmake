@@ -58,6 +58,14 @@ if(SOLVARK_CHECKING_BUILD)
     target_compile_definitions(SOLVARK PUBLIC JUCE_LOG_ASSERTIONS=1)
 endif()
 
+# TSan's atexit interceptor drops the module a handler came from, so HarfBuzz's handlers would run
+# after a test has unloaded the plug-in; under TSan (which checks no leaks) its statics stay until exit.
+if(SOLVARK_SANITIZE STREQUAL "thread")
+    get_target_property(_solvark_juce_graphics_dir juce::juce_graphics INTERFACE_JUCE_MODULE_PATH)
+    set_source_files_properties("${_solvark_juce_graphics_dir}/juce_graphics/juce_graphics_Harfbuzz.cpp"
+        TARGET_DIRECTORY SOLVARK PROPERTIES COMPILE_DEFINITIONS HB_NO_ATEXIT)
+endif()
+
 # Code outside the shared-code target sees the same definitions.
 target_compile_definitions(SOLVARK INTERFACE $<TARGET_PROPERTY:SOLVARK,COMPILE_DEFINITIONS>)
 

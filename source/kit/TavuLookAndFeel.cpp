@@ -1,5 +1,6 @@
 #include "kit/TavuLookAndFeel.h"
 
+#include "kit/Fonts.h"
 #include "kit/Palette.h"
 
 namespace tavu
@@ -12,10 +13,15 @@ namespace
         look.setColour (juce::TooltipWindow::textColourId, palette::tooltipText);
         look.setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0x00000000));
     }
+
+    /** A plug-in may be loading the fonts on a background job, and JUCE's font list is not safe to
+        build or read on two threads at once: anything drawn with a kit look waits for that job first. */
+    void waitForFonts() { typeface (0); }
 } // namespace
 
 TavuLookAndFeel::TavuLookAndFeel()
 {
+    waitForFonts();
     setColourScheme ({palette::background, palette::panel, palette::deep, palette::line, palette::text, palette::line,
                       palette::deep, palette::accent, palette::text});
 
@@ -26,5 +32,9 @@ TavuLookAndFeel::TavuLookAndFeel()
     setTooltipColours (*this);
 }
 
-TooltipLook::TooltipLook() { setTooltipColours (*this); }
+TooltipLook::TooltipLook()
+{
+    waitForFonts();
+    setTooltipColours (*this);
+}
 } // namespace tavu
