@@ -164,6 +164,27 @@ void editorCpu (benchmark::State& state, bool drums)
 }
 
 void editorIdleCpu (benchmark::State& state) { editorCpu (state, false); }
+
+/** The floor under any editor: an empty window of the framework's at the editor's size, beside an idle
+    processor. What the framework runs for every window it owns (its frame timer) costs this much. */
+void emptyWindowIdleCpu (benchmark::State& state)
+{
+    SolvarkProcessor processor;
+    juce::Component window;
+    window.setOpaque (true);
+    window.setSize (960, 340);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    runIdleLoop (1500);
+
+    LoopCost cost;
+    for (auto _ : state)
+        cost = costOverMessageLoop();
+
+    state.counters["cpuPercent"] = cost.cpuPercent;
+    state.counters["wakeupsPerSecond"] = cost.wakeupsPerSecond;
+    state.counters["loopWakesPerSecond"] = cost.loopWakesPerSecond;
+}
 void editorDrumsCpu (benchmark::State& state) { editorCpu (state, true); }
 
 /** One full repaint of the panel, as its 16 ms timer asks for; its images are decoded beforehand. */
@@ -270,6 +291,7 @@ BENCHMARK (editorOpen)
     ->Unit (benchmark::kMillisecond);
 BENCHMARK (editorOpen)->Name ("editorOpen/again")->Arg (0)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorIdleCpu)->Arg (0)->Arg (100)->Arg (150)->Arg (200)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (emptyWindowIdleCpu)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorDrumsCpu)->Arg (0)->Arg (100)->Arg (150)->Arg (200)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (panelPaint)->Arg (100)->Arg (150)->Arg (200)->Arg (300)->Unit (benchmark::kMillisecond);
 BENCHMARK (panelCompose)->Arg (100)->Arg (150)->Arg (200)->Unit (benchmark::kMillisecond);

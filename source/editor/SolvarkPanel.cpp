@@ -43,7 +43,7 @@ namespace
 
 SolvarkPanel::SolvarkPanel (SolvarkProcessor& p, TooltipFunction tooltipFor)
     : imageStore (PanelImageStore::shared()), imageCache (std::make_unique<ImageCache>()), processor (p),
-      staticLayer ({}, {}), restingWatch (this, [this] { watchWhileResting(); })
+      staticLayer ({}, {}), screenFrames (this, [this] (double now) { onFrame (now); })
 {
     setOpaque (true);
     setSize (960, 300);
@@ -80,8 +80,6 @@ SolvarkPanel::SolvarkPanel (SolvarkProcessor& p, TooltipFunction tooltipFor)
 
 SolvarkPanel::~SolvarkPanel()
 {
-    stopTimer();
-
     if (valueEditor != nullptr)
         valueEditor->onFocusLost = nullptr;
 }
@@ -94,7 +92,24 @@ float SolvarkPanel::rawValue (const char* paramId) const
 
 bool SolvarkPanel::isActive() const { return rawValue ("bypass") < 0.5f; }
 
-void SolvarkPanel::timerCallback() { tick (juce::Time::getMillisecondCounterHiRes() * 0.001); }
+void SolvarkPanel::onFrame (double nowSeconds)
+{
+    if (!ticking)
+    {
+        watchWhileResting (nowSeconds);
+        return;
+    }
+
+    // 60 ticks a second on average whatever the screen's rate (every frame at 60 Hz, three in five at
+    // 100 Hz); a frame a little early still counts, so that timing jitter at 60 Hz drops none.
+    constexpr double period = 1.0 / 60.0;
+    if (nowSeconds + 0.002 < nextTickSeconds)
+        return;
+    nextTickSeconds += period;
+    if (nextTickSeconds < nowSeconds) // behind by more than a tick (a stall, a slow screen): from now on
+        nextTickSeconds = nowSeconds + period;
+    tick (nowSeconds);
+}
 
 SolvarkPanel::MeterInputs SolvarkPanel::meterInputs() const
 {
@@ -106,7 +121,8 @@ void SolvarkPanel::startTicking()
     quietTicks = 0;
     // The needle goes on from where it rested, as if the last tick were one frame ago.
     lastTickSeconds = 0.0;
-    startTimer (16);
+    nextTickSeconds = 0.0;
+    ticking = true;
 }
 
 void SolvarkPanel::tick (double nowSeconds)
@@ -118,27 +134,24 @@ void SolvarkPanel::tick (double nowSeconds)
     ++frameCount;
 
     /** Half a second of ticks that changed no pixel: the needle has settled under steady input, and
-        a 60 Hz timer would only wake the process for nothing. */
+        from here a frame only compares the meter's inputs until something would move. */
     constexpr int quietTicksBeforeRest = 30;
     quietTicks = repaintChanges() ? 0 : quietTicks + 1;
 
-    if (quietTicks >= quietTicksBeforeRest && learnTargetId.isEmpty() && isTimerRunning())
+    if (quietTicks >= quietTicksBeforeRest && learnTargetId.isEmpty() && ticking)
     {
-        stopTimer();
+        ticking = false;
         restingInputs = inputs;
     }
 }
 
-void SolvarkPanel::watchWhileResting()
+void SolvarkPanel::watchWhileResting (double nowSeconds)
 {
-    if (isTimerRunning())
-        return;
-
     // New meter values move the needle; a parameter the host changed repaints its control here.
     if (meterInputs() != restingInputs || repaintChanges() || learnTargetId.isNotEmpty())
     {
         startTicking();
-        timerCallback();
+        onFrame (nowSeconds);
     }
 }
 
@@ -149,7 +162,7 @@ void SolvarkPanel::setMidiMappings (juce::String targetId, std::vector<solvark::
     repaint();
     shown = currentLook();
 
-    if (learnTargetId.isNotEmpty() && !isTimerRunning())
+    if (learnTargetId.isNotEmpty() && !ticking)
         startTicking();
 }
 

@@ -15,13 +15,16 @@ namespace solvark::ui
 {
 /** The 960 x 300 front panel: a photograph of the unit with film-strip knobs, keys, lamps and a
     VU meter that shows the gain reduction. The controls are transparent children that only take
-    the mouse; the panel paints every image itself. Its 16 ms tick repaints only the areas whose
+    the mouse; the panel paints every image itself. Its 60 Hz tick repaints only the areas whose
     pixels would change (the needle's meter, a control the host moved, the learn ring), and a paint
     copies what does not move from a layer composed once per scale.
 
+    The ticks ride on the window's own frame callback, which JUCE runs at the screen's rate anyway:
+    a timer of the panel's own would wake the process 60 more times a second.
+
     Message thread only. It reads the processor's meter atomics and the parameters' values without
     locks; every parameter write goes through a host gesture, so one drag or click is one undo step. */
-class SolvarkPanel : public juce::Component, private juce::Timer
+class SolvarkPanel : public juce::Component
 {
 public:
     class Control;
@@ -46,15 +49,19 @@ public:
     /** Applies a typed value as one gesture; false for an unknown parameter or blank text. */
     bool setValueFromText (const juce::String& paramId, const juce::String& text);
 
-    /** One animation step at the given time in seconds; the timer calls it with the clock. */
+    /** One animation step at the given time in seconds; the window's frames call it 60 times a second. */
     void tick (double nowSeconds);
+
+    /** The window's frame callback, at the screen's rate: ticks when a 60th of a second is due and the
+        panel is animating, else looks for anything that would move. */
+    void onFrame (double nowSeconds);
 
     /** Repaints the areas whose pixels differ from what was last asked for: the tick calls it, and
         so does a control that moved its parameter. True when it asked for any repaint. */
     bool repaintChanges();
 
-    /** True while the animation timer runs; it stops once nothing has moved for a while. */
-    bool isTicking() const { return isTimerRunning(); }
+    /** True while the animation ticks; it rests once nothing has moved for a while. */
+    bool isTicking() const { return ticking; }
 
     const std::vector<std::unique_ptr<Control>>& getControls() const { return controls; }
     const NeedleMotion& getNeedle() const { return needle; }
@@ -88,10 +95,9 @@ private:
         bool operator== (const MeterInputs&) const = default;
     };
 
-    void timerCallback() override;
     MeterInputs meterInputs() const;
     void startTicking();
-    void watchWhileResting();
+    void watchWhileResting (double nowSeconds);
     Look currentLook() const;
     /** Marks what a paint drew differently from the last look asked for, so the next tick repaints it. */
     void noteDrawn (const Look& drawn);
@@ -121,6 +127,8 @@ private:
     NeedleMotion needle;
     juce::Random random;
     double lastTickSeconds = 0.0;
+    double nextTickSeconds = 0.0; // when the next 60th of a second is due
+    bool ticking = false;
     juce::String scaleTag{"1x"};
     int frameCount = 0;
     std::vector<juce::Rectangle<float>> partAreas; // the static layer's entries' areas
@@ -128,10 +136,9 @@ private:
     PanelStaticLayer staticLayer;
     Look shown;                // what the last repaints asked for
     int quietTicks = 0;        // ticks in a row that asked for no repaint
-    MeterInputs restingInputs; // what the meter showed when the timer stopped
-    /** While the timer rests, the window's own frame callback (no wake-up of its own) looks for
-        anything that would move. */
-    juce::VBlankAttachment restingWatch;
+    MeterInputs restingInputs; // what the meter showed when the ticks stopped
+    /** Ticks while something moves; at rest, looks for anything that would move. */
+    juce::VBlankAttachment screenFrames;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkPanel)
 };

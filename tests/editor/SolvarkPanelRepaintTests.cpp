@@ -16,8 +16,8 @@ struct PaintProbe : juce::Component
     int paints() const { return areas.getNumRectangles(); }
 };
 
-/** A panel in a window of its own, with a probe on it and its ticks driven by the test (its own
-    timer keeps running too: with nothing changing it must not matter). The editor around it adds
+/** A panel in a window of its own, with a probe on it and its ticks driven by the test (the window's
+    frames tick it too: with nothing changing it must not matter). The editor around it adds
     nothing that repaints the panel while idle, and its top bar has a repaint test of its own. */
 class PanelRepaintTest : public ::testing::Test
 {
@@ -124,8 +124,8 @@ TEST_F (PanelRepaintTest, TheLearnRingRepaintsAroundItsControlOnly)
     EXPECT_TRUE (snap.expanded (7).contains (probe.areas.getBounds())) << probe.areas.getBounds().toString();
 }
 
-/** Its own timer and the window's frames alone drive the panel here: no test ticks. */
-TEST_F (PanelRepaintTest, ItsTimerRestsWhileNothingMovesAndWakesForWhatWouldMove)
+/** The window's frames alone drive the panel here: no test ticks. */
+TEST_F (PanelRepaintTest, ItsTicksRestWhileNothingMovesAndWakeForWhatWouldMove)
 {
     struct Case
     {

@@ -357,6 +357,29 @@ TEST_F (PanelTest, NeedleSpringTakesTheFirstTickAsASixtiethAndAStallAsATenth)
     EXPECT_EQ (panel.getFrameCount(), 2);
 }
 
+TEST_F (PanelTest, MovingNeedleTicksSixtyTimesASecondAtAnyScreenRate)
+{
+    struct Case
+    {
+        double frameHz;
+        int ticks; // over one second
+    };
+    // A screen slower than 60 Hz ticks with every frame, each covering its longer time.
+    for (const auto c : {Case{30.0, 30}, Case{60.0, 60}, Case{75.0, 60}, Case{100.0, 60}, Case{144.0, 60}})
+    {
+        SolvarkPanel moving (processor, {});
+        processor.gainReductionDb = 10.0f;
+        moving.onFrame (100.0);
+        ASSERT_TRUE (moving.isTicking());
+        const auto before = moving.getFrameCount();
+        // Frames arrive up to half a millisecond late, as a busy message thread delivers them.
+        juce::Random jitter (7);
+        for (int frame = 1; frame <= (int) c.frameHz; ++frame)
+            moving.onFrame (100.0 + frame / c.frameHz + jitter.nextDouble() * 0.0005);
+        EXPECT_NEAR (moving.getFrameCount() - before, c.ticks, 1) << c.frameHz << " Hz";
+    }
+}
+
 TEST_F (PanelTest, VuLightFadesWithBypassOverAThirdOfASecond)
 {
     EXPECT_FLOAT_EQ (panel.getNeedle().light, 1.0f);
