@@ -262,8 +262,10 @@ int probeClap (const std::string& path, bool lose, OwnServer& server)
     const auto* p = host.plugin();
     if (gui == nullptr)
         return fail ("no gui extension");
-    // The host's own window: left open and never touched again once its server is gone.
-    auto* parent = lose ? new X11TestWindow (1200, 900) : nullptr;
+    // The host's own window: left open and never touched again once its server is gone (held by a
+    // static, so the leak check knows it is kept on purpose).
+    static X11TestWindow* parent = nullptr;
+    parent = lose ? new X11TestWindow (1200, 900) : nullptr;
     const auto opened = gui->create (p, "x11", false);
     if (opened != lose)
         return fail (opened ? "an editor without a display" : "no editor on a display");
