@@ -99,6 +99,18 @@ LoopCost costOverMessageLoop()
     return {cpuRuns[1], wakeupRuns[1], loopRuns[1]};
 }
 
+/** The benchmark's run: the cost over the message loop, reported as its counters. */
+void measureMessageLoop (benchmark::State& state)
+{
+    LoopCost cost;
+    for (auto _ : state)
+        cost = costOverMessageLoop();
+
+    state.counters["cpuPercent"] = cost.cpuPercent;
+    state.counters["wakeupsPerSecond"] = cost.wakeupsPerSecond;
+    state.counters["loopWakesPerSecond"] = cost.loopWakesPerSecond;
+}
+
 /** Meter values like a drum loop's: a hit every 250 ms (kick, snare, kick, hat) that the compressor
     answers with a few dB of gain reduction, released over about 100 ms. Written every 5 ms from a
     thread of its own, as the audio thread would. */
@@ -154,13 +166,7 @@ void editorCpu (benchmark::State& state, bool drums)
     // Let the window map and the needle settle before measuring.
     runIdleLoop (1500);
 
-    LoopCost cost;
-    for (auto _ : state)
-        cost = costOverMessageLoop();
-
-    state.counters["cpuPercent"] = cost.cpuPercent;
-    state.counters["wakeupsPerSecond"] = cost.wakeupsPerSecond;
-    state.counters["loopWakesPerSecond"] = cost.loopWakesPerSecond;
+    measureMessageLoop (state);
 }
 
 void editorIdleCpu (benchmark::State& state) { editorCpu (state, false); }
@@ -177,13 +183,7 @@ void emptyWindowIdleCpu (benchmark::State& state)
     window.setVisible (true);
     runIdleLoop (1500);
 
-    LoopCost cost;
-    for (auto _ : state)
-        cost = costOverMessageLoop();
-
-    state.counters["cpuPercent"] = cost.cpuPercent;
-    state.counters["wakeupsPerSecond"] = cost.wakeupsPerSecond;
-    state.counters["loopWakesPerSecond"] = cost.loopWakesPerSecond;
+    measureMessageLoop (state);
 }
 void editorDrumsCpu (benchmark::State& state) { editorCpu (state, true); }
 

@@ -1,3 +1,4 @@
+#include "FuzzClapPlugin.h"
 #include "FuzzSupport.h"
 #include "clap/ClapAbi.h"
 #include "clap/ClapAbiExtensions.h"
@@ -5,48 +6,16 @@
 #include <algorithm>
 #include <cstring>
 
-extern "C" const solvark::clap::abi::PluginEntry clap_entry;
-
 namespace
 {
 namespace abi = solvark::clap::abi;
-
-/** A host that offers no extensions and ignores every request. */
-const abi::Host host{abi::currentVersion,
-                     nullptr,
-                     "fuzz",
-                     "Tavu DSP",
-                     "",
-                     "1",
-                     [] (const abi::Host*, const char*) -> const void* { return nullptr; },
-                     [] (const abi::Host*) {},
-                     [] (const abi::Host*) {},
-                     [] (const abi::Host*) {}};
+using solvark::fuzz::clapPlugin;
 
 struct Bytes
 {
     const std::uint8_t* data;
     std::size_t size, pos;
 };
-
-const abi::Plugin& plugin()
-{
-    static const abi::Plugin* instance = []
-    {
-        solvark::fuzz::check (clap_entry.init ("/fuzz/SOLVARK.clap"), "the entry does not start");
-        const auto* factory = static_cast<const abi::PluginFactory*> (clap_entry.getFactory (abi::pluginFactoryId));
-        const auto* created = factory->createPlugin (factory, &host, "com.tavudsp.solvark");
-        solvark::fuzz::check (created != nullptr && created->init (created), "no plug-in");
-        solvark::fuzz::releaseAtEnd (
-            [created]
-            {
-                created->destroy (created);
-                clap_entry.deinit();
-            });
-        return created;
-    }();
-    return *instance;
-}
 
 juce::MemoryBlock saved (const abi::PluginState& state)
 {
@@ -57,7 +26,7 @@ juce::MemoryBlock saved (const abi::PluginState& state)
                                     static_cast<juce::MemoryBlock*> (s->ctx)->append (data, (std::size_t) size);
                                     return (std::int64_t) size;
                                 }};
-    solvark::fuzz::check (state.save (&plugin(), &out), "the state does not save");
+    solvark::fuzz::check (state.save (&clapPlugin(), &out), "the state does not save");
     return block;
 }
 } // namespace
@@ -69,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     using namespace solvark::fuzz;
     prepare();
-    const auto* state = static_cast<const abi::PluginState*> (plugin().getExtension (&plugin(), abi::ext::state));
+    const auto* state =
+        static_cast<const abi::PluginState*> (clapPlugin().getExtension (&clapPlugin(), abi::ext::state));
     check (state != nullptr, "no state extension");
 
     const auto before = saved (*state);
@@ -86,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                                   b.pos += (std::size_t) n;
                                   return (std::int64_t) n;
                               }};
-    const bool loaded = state->load (&plugin(), &in);
+    const bool loaded = state->load (&clapPlugin(), &in);
     const auto after = saved (*state);
     if (!loaded)
     {
@@ -104,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                                      b.pos += (std::size_t) n;
                                      return (std::int64_t) n;
                                  }};
-    check (state->load (&plugin(), &whole), "the saved state does not load");
+    check (state->load (&clapPlugin(), &whole), "the saved state does not load");
     check (sameBytes (after, saved (*state)), "the saved state saves different bytes after a load");
     return 0;
 }

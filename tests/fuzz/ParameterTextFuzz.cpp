@@ -1,3 +1,4 @@
+#include "FuzzClapPlugin.h"
 #include "FuzzSupport.h"
 #include "clap/ClapAbi.h"
 #include "clap/ClapAbiExtensions.h"
@@ -8,41 +9,10 @@
 #include <functional>
 #include <string>
 
-extern "C" const solvark::clap::abi::PluginEntry clap_entry;
-
 namespace
 {
 namespace abi = solvark::clap::abi;
-
-const abi::Host host{abi::currentVersion,
-                     nullptr,
-                     "fuzz",
-                     "Tavu DSP",
-                     "",
-                     "1",
-                     [] (const abi::Host*, const char*) -> const void* { return nullptr; },
-                     [] (const abi::Host*) {},
-                     [] (const abi::Host*) {},
-                     [] (const abi::Host*) {}};
-
-const abi::Plugin& clapPlugin()
-{
-    static const abi::Plugin* instance = []
-    {
-        solvark::fuzz::check (clap_entry.init ("/fuzz/SOLVARK.clap"), "the entry does not start");
-        const auto* factory = static_cast<const abi::PluginFactory*> (clap_entry.getFactory (abi::pluginFactoryId));
-        const auto* created = factory->createPlugin (factory, &host, "com.tavudsp.solvark");
-        solvark::fuzz::check (created != nullptr && created->init (created), "no plug-in");
-        solvark::fuzz::releaseAtEnd (
-            [created]
-            {
-                created->destroy (created);
-                clap_entry.deinit();
-            });
-        return created;
-    }();
-    return *instance;
-}
+using solvark::fuzz::clapPlugin;
 
 /** The text as a host hands it over in either format: a VST3 host's text
     reaches the parameter as a framework text, which only strict UTF-8 bytes

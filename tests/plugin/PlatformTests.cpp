@@ -269,11 +269,8 @@ TEST_F (PlatformTest, NoFileNamedByAPresetFileIsOpened)
 {
     juce::TemporaryFile named ("named.xml");
     ASSERT_TRUE (named.getFile().replaceWithText ("<SOLVARKPRESET amount=\"9\"/>"));
-    const auto path = named.getFile().getFullPathName();
-    const juce::String documents[] = {
-        "<!DOCTYPE SOLVARKPRESET SYSTEM \"" + path + "\"><SOLVARKPRESET presetTags=\"&x;\"/>",
-        "<!DOCTYPE SOLVARKPRESET [<!ENTITY e SYSTEM \"" + path + "\"> ]><SOLVARKPRESET presetTags=\"&e;\"/>",
-    };
+    const auto documents =
+        solvark::testing::documentsNaming (named.getFile(), "SOLVARKPRESET", "<SOLVARKPRESET presetTags=\"&ref;\"/>");
 
     solvark::testing::FileOpenWatch watch (named.getFile());
     ASSERT_TRUE (watch.isWatching());

@@ -478,11 +478,8 @@ TEST (State, NoFileNamedByAStateIsOpened)
 {
     juce::TemporaryFile named ("named.xml");
     ASSERT_TRUE (named.getFile().replaceWithText ("<SOLVARK presetName=\"named\"/>"));
-    const auto path = named.getFile().getFullPathName();
-    const juce::String documents[] = {
-        "<!DOCTYPE SOLVARK SYSTEM \"" + path + "\"><SOLVARK presetName=\"&x;\"/>",
-        "<!DOCTYPE SOLVARK [<!ENTITY e SYSTEM \"" + path + "\"> ]><SOLVARK presetName=\"&e;\"/>",
-    };
+    const auto documents =
+        solvark::testing::documentsNaming (named.getFile(), "SOLVARK", "<SOLVARK presetName=\"&ref;\"/>");
 
     solvark::testing::FileOpenWatch watch (named.getFile());
     ASSERT_TRUE (watch.isWatching());

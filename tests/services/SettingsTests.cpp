@@ -245,13 +245,8 @@ TEST_F (SettingsTest, NoFileNamedByTheSettingsFileIsOpened)
 {
     juce::TemporaryFile named ("named.xml");
     ASSERT_TRUE (named.getFile().replaceWithText ("<PROPERTIES><VALUE name=\"tooltips\" val=\"0\"/></PROPERTIES>"));
-    const auto path = named.getFile().getFullPathName();
-    const juce::String documents[] = {
-        "<!DOCTYPE PROPERTIES SYSTEM \"" + path + "\"><PROPERTIES><VALUE name=\"a\" val=\"&x;\"/></PROPERTIES>",
-        "<!DOCTYPE PROPERTIES [<!ENTITY e SYSTEM \"" + path +
-            "\"> ]><PROPERTIES><VALUE name=\"a\" val=\"&e;\"/>"
-            "</PROPERTIES>",
-    };
+    const auto documents = solvark::testing::documentsNaming (
+        named.getFile(), "PROPERTIES", "<PROPERTIES><VALUE name=\"a\" val=\"&ref;\"/></PROPERTIES>");
 
     solvark::testing::FileOpenWatch watch (named.getFile());
     ASSERT_TRUE (watch.isWatching());

@@ -43,4 +43,13 @@ private:
     int descriptor;
     int watch;
 };
+
+/** Documents of outside XML that name a file in each way an XML reader could follow: a DOCTYPE's
+    system id and an external entity. The body refers to the entity as &ref;. */
+inline juce::StringArray documentsNaming (const juce::File& file, const juce::String& root, const juce::String& body)
+{
+    const auto path = file.getFullPathName();
+    return {"<!DOCTYPE " + root + " SYSTEM \"" + path + "\">" + body.replace ("&ref;", "&x;"),
+            "<!DOCTYPE " + root + " [<!ENTITY e SYSTEM \"" + path + "\"> ]>" + body.replace ("&ref;", "&e;")};
+}
 } // namespace solvark::testing
