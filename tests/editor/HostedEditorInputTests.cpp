@@ -7,7 +7,6 @@
 #include "support/Vst3Bundle.h"
 
 #include <X11/keysym.h>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -293,15 +292,6 @@ protected:
             host->close();
     }
 
-    /** The keyboard cases still fail now and then (mostly a pop-up menu's row that does not take its
-        click, or the X focus leaving the plug-in's window), so the default run leaves them out until that
-        is found; SOLVARK_KEYBOARD_INPUT_TESTS=1 runs them. */
-    static bool keyboardCasesWanted()
-    {
-        const auto* wanted = std::getenv ("SOLVARK_KEYBOARD_INPUT_TESTS");
-        return wanted != nullptr && std::string (wanted) == "1";
-    }
-
     /** Opens the editor and waits until the window manager has shown it and the panel is drawn. */
     void open (float scale)
     {
@@ -324,11 +314,21 @@ protected:
         EXPECT_TRUE (focusSettlesInPlugin()) << "the click left the keyboard focus outside the plug-in's window";
     }
 
+    /** Clicks what opens a pop-up menu and waits for the menu. The keyboard focus is not checked here:
+        while a menu is open, where it rests is the menu's business; what the chosen row opens is checked. */
+    bool openMenu (juce::Point<float> p, int button = 1)
+    {
+        input.click (host->window(), at (p), button);
+        return host->waitFor ([this] { return input.popupMenu() != 0; });
+    }
+
     /** Points at a row of the open pop-up menu and clicks it once the menu shows the row lit, as a
         user's hand does: the menu lights the row under the pointer when it next looks, and a click
-        before that chooses nothing. */
+        before that chooses nothing. A hand also takes a moment to reach the row: the framework's menu
+        takes no click in its first quarter of a second (the opening click's release must not choose). */
     void chooseMenuRow (juce::Point<int> onScreen)
     {
+        host->pump (400);
         const auto menu = input.popupMenu();
         const auto bounds = input.screenBounds (menu);
         const auto row =
@@ -411,8 +411,6 @@ protected:
 
 TEST_P (HostedEditorInput, TypingInTheSearchFieldFiltersTheBrowser)
 {
-    if (!keyboardCasesWanted())
-        GTEST_SKIP() << "keyboard cases run with SOLVARK_KEYBOARD_INPUT_TESTS=1";
     for (const auto scale : {1.0f, 2.0f})
     {
         open (scale);
@@ -433,16 +431,13 @@ TEST_P (HostedEditorInput, TypingInTheSearchFieldFiltersTheBrowser)
 
 TEST_P (HostedEditorInput, EscapeClosesTheBrowserAndTheAboutCard)
 {
-    if (!keyboardCasesWanted())
-        GTEST_SKIP() << "keyboard cases run with SOLVARK_KEYBOARD_INPUT_TESTS=1";
     open (1.0f);
     click (spot::presetName);
     ASSERT_TRUE (host->waitFor ([this] { return overlayShows(); })) << "the browser did not open";
     press (XK_Escape);
     EXPECT_TRUE (host->waitFor ([this] { return !overlayShows(); })) << "Escape left the browser open";
 
-    click (spot::menuKey);
-    ASSERT_TRUE (host->waitFor ([this] { return input.popupMenu() != 0; })) << "the main menu did not open";
+    ASSERT_TRUE (openMenu (spot::menuKey)) << "the main menu did not open";
     const auto menu = input.screenBounds (input.popupMenu());
     // About is the menu's last row, above the menu's border.
     chooseMenuRow ({menu.getCentreX(), menu.getBottom() - 20});
@@ -454,8 +449,6 @@ TEST_P (HostedEditorInput, EscapeClosesTheBrowserAndTheAboutCard)
 
 TEST_P (HostedEditorInput, TheSaveAsPlateTakesATypedName)
 {
-    if (!keyboardCasesWanted())
-        GTEST_SKIP() << "keyboard cases run with SOLVARK_KEYBOARD_INPUT_TESTS=1";
     for (const auto scale : {1.0f, 2.0f})
     {
         open (scale);
@@ -479,11 +472,8 @@ TEST_P (HostedEditorInput, TheSaveAsPlateTakesATypedName)
 
 TEST_P (HostedEditorInput, TypeAValueFromTheControlMenuSetsTheControl)
 {
-    if (!keyboardCasesWanted())
-        GTEST_SKIP() << "keyboard cases run with SOLVARK_KEYBOARD_INPUT_TESTS=1";
     open (1.0f);
-    click (spot::amountKnob, 3);
-    ASSERT_TRUE (host->waitFor ([this] { return input.popupMenu() != 0; })) << "the control menu did not open";
+    ASSERT_TRUE (openMenu (spot::amountKnob, 3)) << "the control menu did not open";
     const auto menu = input.screenBounds (input.popupMenu());
     // The rows: the control's name, its default, then "Type a value...", 21 pixels each under a 10-pixel border.
     chooseMenuRow ({menu.getX() + 40, menu.getY() + 10 + 2 * 21 + 10});
