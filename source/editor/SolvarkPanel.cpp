@@ -186,7 +186,13 @@ void SolvarkPanel::showValueEditor (const juce::String& paramId)
                      22);
     field.onReturnKey = [this, parameter] { commitValueEditor (*parameter); };
     field.onEscapeKey = [this] { closeValueEditor(); };
-    field.onFocusLost = [this] { closeValueEditor(); };
+    field.onFocusLost = [this]
+    {
+        // Focus gone to nothing is the window losing the keyboard (a host or window manager moving the
+        // X focus for a moment), not a click elsewhere: the field gets the keys back with the window.
+        if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
+            closeValueEditor();
+    };
     addAndMakeVisible (field);
     if (field.isShowing())
         field.grabKeyboardFocus();

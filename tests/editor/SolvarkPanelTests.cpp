@@ -291,6 +291,30 @@ TEST_F (PanelTest, CtrlClickOnAKnobOpensTheValueFieldWithoutAGesture)
     EXPECT_EQ (field->getHighlightedRegion().getLength(), field->getText().length());
 }
 
+TEST_F (PanelTest, TheValueFieldOutlivesTheWindowLosingTheKeyboardButNotAClickElsewhere)
+{
+    panel.addToDesktop (0);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isShowing(); }, 5000));
+    panel.showValueEditor ("amount");
+    auto* field = panel.getValueEditor();
+    ASSERT_NE (field, nullptr);
+    ASSERT_TRUE (field->hasKeyboardFocus (false));
+
+    // As the window system reports a focus that leaves the window and comes back.
+    panel.getPeer()->handleFocusLoss();
+    pump();
+    ASSERT_EQ (panel.getValueEditor(), field);
+    panel.getPeer()->handleFocusGain();
+    EXPECT_TRUE (field->hasKeyboardFocus (false));
+
+    // Focus moving to another component inside closes it.
+    controlNamed (panel, "snap").setWantsKeyboardFocus (true);
+    controlNamed (panel, "snap").grabKeyboardFocus();
+    pump();
+    EXPECT_EQ (panel.getValueEditor(), nullptr);
+    panel.removeFromDesktop();
+}
+
 TEST_F (PanelTest, TypedValuesAreOneGestureAndBlankTextChangesNothing)
 {
     struct Case
