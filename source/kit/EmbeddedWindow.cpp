@@ -59,10 +59,20 @@ void EmbeddedFocus::noteFocusFromClick()
     auto* now = juce::Component::getCurrentlyFocusedComponent();
     if (now == nullptr || now == lastFocused.getComponent() || !component.isParentOf (now))
         return;
-    // With nothing focused before, the framework's hand-back falls to the watched component itself.
     if (clicked == nullptr)
-        setBeforeClick (lastFocused != nullptr ? lastFocused.getComponent() : &component);
+        setBeforeClick (lastFocused != nullptr ? lastFocused.getComponent() : handBackTarget());
     clicked = now;
+}
+
+juce::Component* EmbeddedFocus::handBackTarget()
+{
+    // While the window has no keyboard focus (a pop-up menu took it), the framework will hand the
+    // component it last had back when the window gets the focus again; with none, the focus falls to
+    // the watched component itself.
+    if (auto* peer = component.getPeer())
+        if (auto* last = peer->getLastFocusedSubcomponent(); component.isParentOf (last))
+            return last;
+    return &component;
 }
 
 void EmbeddedFocus::globalFocusChanged (juce::Component* focused)

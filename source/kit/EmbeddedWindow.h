@@ -36,6 +36,8 @@ private:
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseUp (const juce::MouseEvent& event) override;
     void noteFocusFromClick();
+    /** The component the framework gives the focus to when the window gets it back. */
+    juce::Component* handBackTarget();
     void globalFocusChanged (juce::Component* focused) override;
     bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
     void setBeforeClick (juce::Component* before);
