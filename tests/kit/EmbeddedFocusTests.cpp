@@ -42,8 +42,13 @@ TEST (EmbeddedFocus, AFieldFocusedWhileTheWindowHadNoFocusKeepsItWhenTheFocusRet
 {
     Window window;
     ASSERT_TRUE (runMessageLoopUntil ([&] { return window.isShowing(); }, 5000));
+    // The X server's own focus events for the window are over before the test plays its own.
+    window.grabKeyboardFocus();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return window.getPeer()->isFocused(); }, 5000));
+    runMessageLoop (100);
     window.before.grabKeyboardFocus();
     runMessageLoop (20);
+    ASSERT_TRUE (window.before.hasKeyboardFocus (false));
 
     window.getPeer()->handleFocusLoss(); // the menu opens
     runMessageLoop (20);
