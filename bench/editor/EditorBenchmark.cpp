@@ -6,6 +6,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <functional>
 #include <malloc.h>
 #include <sys/resource.h>
 #include <thread>
@@ -187,13 +188,18 @@ void emptyWindowIdleCpu (benchmark::State& state)
 }
 void editorDrumsCpu (benchmark::State& state) { editorCpu (state, true); }
 
-/** One full repaint of the panel, as its 16 ms timer asks for; its images are decoded beforehand. */
-void panelPaint (benchmark::State& state)
+/** Times one way of painting the whole panel at the benchmark's scale, into an image of its size; a
+    first paint beforehand decodes the panel's images and composes its layer. Returns the density of
+    the images the panel painted with. */
+juce::String timePanelPaint (benchmark::State& state,
+                             const std::function<void (solvark::ui::SolvarkPanel&, juce::Graphics&)>& paint,
+                             const std::function<void (solvark::ui::SolvarkPanel&)>& setUp = {})
 {
     const auto scale = (float) state.range (0) / 100.0f;
     SolvarkProcessor processor;
     solvark::ui::SolvarkPanel panel (processor, {});
-    panel.getControls()[1]->getParameter().setValueNotifyingHost (0.37f);
+    if (setUp)
+        setUp (panel);
     juce::Image image (juce::Image::RGB, juce::roundToInt (960 * scale), juce::roundToInt (300 * scale), false);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
@@ -201,10 +207,19 @@ void panelPaint (benchmark::State& state)
 
     for (auto _ : state)
     {
-        panel.paint (g);
+        paint (panel, g);
         benchmark::DoNotOptimize (image.getPixelAt (430, 140));
     }
-    state.SetLabel (panel.getScaleTag().toStdString() + " images");
+    return panel.getScaleTag();
+}
+
+/** One full repaint of the panel, as a scale change or a window exposed asks for. */
+void panelPaint (benchmark::State& state)
+{
+    const auto tag = timePanelPaint (
+        state, [] (auto& panel, auto& g) { panel.paint (g); },
+        [] (auto& panel) { panel.getControls()[1]->getParameter().setValueNotifyingHost (0.37f); });
+    state.SetLabel (tag.toStdString() + " images");
 }
 
 /** Opening the editor: construction, layout and the first paint at 1.0. The first run of the
@@ -266,19 +281,7 @@ void editorMemory (benchmark::State& state)
 /** The panel drawn part by part, as it composes its layer when the scale changes. */
 void panelCompose (benchmark::State& state)
 {
-    const auto scale = (float) state.range (0) / 100.0f;
-    SolvarkProcessor processor;
-    solvark::ui::SolvarkPanel panel (processor, {});
-    juce::Image image (juce::Image::RGB, juce::roundToInt (960 * scale), juce::roundToInt (300 * scale), false);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    panel.paint (g);
-
-    for (auto _ : state)
-    {
-        panel.paintUncached (g);
-        benchmark::DoNotOptimize (image.getPixelAt (430, 140));
-    }
+    timePanelPaint (state, [] (auto& panel, auto& g) { panel.paintUncached (g); });
 }
 } // namespace
 
