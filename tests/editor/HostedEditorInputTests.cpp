@@ -2,6 +2,7 @@
 #include "X11Input.h"
 #include "X11Screenshot.h"
 #include "editor/EditorScale.h"
+#include "kit/KitTestSupport.h"
 #include "plugin/SolvarkProcessor.h"
 #include "support/MessageLoop.h"
 #include "support/Vst3Bundle.h"
@@ -337,13 +338,7 @@ protected:
         const auto lit = [&]
         {
             const auto now = input.grab (menu, row);
-            if (!now.isValid() || !unlit.isValid())
-                return false;
-            for (int y = 0; y < now.getHeight(); ++y)
-                for (int x = 0; x < now.getWidth(); ++x)
-                    if (now.getPixelAt (x, y) != unlit.getPixelAt (x, y))
-                        return true;
-            return false;
+            return now.isValid() && unlit.isValid() && !tavu::testing::sameImage (now, unlit);
         };
         input.moveTo (0, onScreen);
         EXPECT_TRUE (host->waitFor (lit)) << "the menu did not light the row under the pointer";

@@ -1,8 +1,9 @@
 #include "X11Input.h"
 
+#include "X11Screenshot.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <cstdlib>
@@ -195,25 +196,7 @@ juce::Image X11Input::grab (std::uintptr_t window, juce::Rectangle<int> area) co
         attributes.map_state != IsViewable)
         return {};
     area = area.getIntersection ({attributes.width, attributes.height});
-    if (area.isEmpty())
-        return {};
-
-    auto* image = XGetImage (d, (::Window) window, area.getX(), area.getY(), (unsigned) area.getWidth(),
-                             (unsigned) area.getHeight(), AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return {};
-    juce::Image result (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-    for (int y = 0; y < area.getHeight(); ++y)
-        for (int x = 0; x < area.getWidth(); ++x)
-        {
-            const auto p = XGetPixel (image, x, y);
-            result.setPixelAt (x, y,
-                               juce::Colour ((juce::uint8) ((p & image->red_mask) >> 16),
-                                             (juce::uint8) ((p & image->green_mask) >> 8),
-                                             (juce::uint8) (p & image->blue_mask)));
-        }
-    XDestroyImage (image);
-    return result;
+    return area.isEmpty() ? juce::Image() : grabX11Image (d, window, area);
 }
 
 juce::Rectangle<int> X11Input::screenBounds (std::uintptr_t window) const

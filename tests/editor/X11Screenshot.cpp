@@ -7,6 +7,31 @@
 
 namespace solvark::testing
 {
+juce::Image grabX11Image (void* connection, std::uintptr_t window, juce::Rectangle<int> area)
+{
+    auto* display = static_cast<Display*> (connection);
+    auto* image = XGetImage (display, (::Window) window, area.getX(), area.getY(), (unsigned) area.getWidth(),
+                             (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return {};
+
+    juce::Image result (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+    {
+        const juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                const auto p = XGetPixel (image, x, y);
+                pixels.setPixelColour (x, y,
+                                       juce::Colour ((juce::uint8) ((p & image->red_mask) >> 16),
+                                                     (juce::uint8) ((p & image->green_mask) >> 8),
+                                                     (juce::uint8) (p & image->blue_mask)));
+            }
+    }
+    XDestroyImage (image);
+    return result;
+}
+
 juce::Image captureX11Window (std::uintptr_t window)
 {
     auto* display = XOpenDisplay (nullptr);
@@ -18,26 +43,7 @@ juce::Image captureX11Window (std::uintptr_t window)
     XSync (display, False);
 
     if (XGetWindowAttributes (display, (::Window) window, &attributes) != 0)
-    {
-        if (auto* image = XGetImage (display, (::Window) window, 0, 0, (unsigned) attributes.width,
-                                     (unsigned) attributes.height, AllPlanes, ZPixmap))
-        {
-            result = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
-            const juce::Image::BitmapData pixels (result, juce::Image::BitmapData::writeOnly);
-
-            for (int y = 0; y < attributes.height; ++y)
-                for (int x = 0; x < attributes.width; ++x)
-                {
-                    const auto p = XGetPixel (image, x, y);
-                    pixels.setPixelColour (x, y,
-                                           juce::Colour ((juce::uint8) ((p & image->red_mask) >> 16),
-                                                         (juce::uint8) ((p & image->green_mask) >> 8),
-                                                         (juce::uint8) (p & image->blue_mask)));
-                }
-
-            XDestroyImage (image);
-        }
-    }
+        result = grabX11Image (display, window, {attributes.width, attributes.height});
 
     XCloseDisplay (display);
     return result;
