@@ -17,7 +17,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox libxtst-dev fonts-dejavu-core
-  dpkg-dev ca-certificates ccache clang-format
+  dpkg-dev patch ca-certificates ccache clang-format
 )
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -58,6 +58,29 @@ if [ ! -f "$juce_dir/CMakeLists.txt" ]; then
   dpkg-source --no-check -x "$apt_dir/src"/juce_"$juce_version".dsc "$juce_dir"
   # Unlike Debian's own build we compile JUCE's bundled plug-in SDK headers, which Debian keeps.
   test -f "$juce_dir/CMakeLists.txt"
+fi
+
+# Our fixes to the framework, one patch file per fault, applied in name order. The tree records which
+# set it carries; when the set changes the tree is unpacked afresh from the downloaded source package.
+patch_dir="$root/scripts/juce-patches"
+patch_files=()
+[ -d "$patch_dir" ] && mapfile -t patch_files < <(find "$patch_dir" -maxdepth 1 -name '*.patch' | LC_ALL=C sort)
+patch_set="$( { echo "$juce_version"; for f in "${patch_files[@]}"; do basename "$f"; sha256sum < "$f"; done; } \
+    | sha256sum | cut -d' ' -f1)"
+stamp="$juce_dir/.solvark-patches"
+if [ "$(cat "$stamp" 2>/dev/null)" != "$patch_set" ]; then
+  if [ -f "$stamp" ] || [ ${#patch_files[@]} -gt 0 ]; then
+    dsc="$cache/apt/src/juce_$juce_version.dsc"
+    [ -f "$dsc" ] || { echo "setup: $dsc missing: remove $juce_dir and run again" >&2; exit 1; }
+    rm -rf "$juce_dir"
+    dpkg-source --no-check -x "$dsc" "$juce_dir" >/dev/null
+  fi
+  for f in "${patch_files[@]}"; do
+    echo "setup: patching JUCE with $(basename "$f")"
+    patch -d "$juce_dir" -p1 --forward --batch --silent --no-backup-if-mismatch < "$f" \
+      || { echo "setup: $(basename "$f") does not apply to JUCE $juce_version" >&2; exit 1; }
+  done
+  echo "$patch_set" > "$stamp"
 fi
 
 # Barlow fonts from npm, renamed to the names the product embeds.
