@@ -1,0 +1,210 @@
+#include "support/Vst3Plugin.h"
+
+#include <cmath>
+#include <cstring>
+#include <dlfcn.h>
+#include <map>
+#include <public.sdk/source/vst/hosting/hostclasses.h>
+
+namespace solvark::testing
+{
+namespace
+{
+    using Steinberg::kResultOk;
+
+    template <typename Interface>
+    Interface* queried (Steinberg::FUnknown* object)
+    {
+        void* result = nullptr;
+        if (object == nullptr || object->queryInterface (Interface::iid, &result) != kResultOk)
+            return nullptr;
+        return static_cast<Interface*> (result);
+    }
+
+    /** A loaded module's factory and its audio effect's class. */
+    struct Module
+    {
+        Steinberg::IPluginFactory* factory = nullptr;
+        Steinberg::TUID effect{};
+        vst::HostApplication* host = nullptr;
+    };
+
+    /** Loaded on first use and never unloaded: a host keeps a module for its whole session. */
+    const Module* moduleAt (const std::string& path)
+    {
+        static std::map<std::string, Module> modules;
+        if (auto found = modules.find (path); found != modules.end())
+            return found->second.factory != nullptr ? &found->second : nullptr;
+
+        auto& m = modules[path];
+        auto* library = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr)
+            return nullptr;
+        using Entry = bool (*) (void*);
+        using GetFactory = Steinberg::IPluginFactory* (*) ();
+        auto entry = reinterpret_cast<Entry> (dlsym (library, "ModuleEntry"));
+        auto getFactory = reinterpret_cast<GetFactory> (dlsym (library, "GetPluginFactory"));
+        if (entry == nullptr || getFactory == nullptr || !entry (library))
+            return nullptr;
+        auto* factory = getFactory();
+        for (Steinberg::int32 i = 0; factory != nullptr && i < factory->countClasses(); ++i)
+        {
+            Steinberg::PClassInfo info;
+            if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            {
+                std::memcpy (m.effect, info.cid, sizeof (m.effect));
+                m.host = new vst::HostApplication();
+                m.factory = factory;
+                return &m;
+            }
+        }
+        return nullptr;
+    }
+} // namespace
+
+Vst3Plugin::Vst3Plugin (const std::string& modulePath)
+{
+    const auto* module = moduleAt (modulePath);
+    if (module == nullptr)
+        return;
+
+    void* object = nullptr;
+    if (module->factory->createInstance (module->effect, vst::IComponent::iid, &object) != kResultOk)
+        return;
+    auto* component = static_cast<vst::IComponent*> (object);
+    Steinberg::TUID controllerClass;
+    if (component->initialize (module->host) != kResultOk ||
+        component->getControllerClassId (controllerClass) != kResultOk ||
+        module->factory->createInstance (controllerClass, vst::IEditController::iid, &object) != kResultOk)
+    {
+        component->terminate();
+        component->release();
+        return;
+    }
+    componentPtr = component;
+    controllerPtr = static_cast<vst::IEditController*> (object);
+    controllerPtr->initialize (module->host);
+
+    componentPoint = queried<vst::IConnectionPoint> (componentPtr);
+    controllerPoint = queried<vst::IConnectionPoint> (controllerPtr);
+    if (componentPoint != nullptr && controllerPoint != nullptr)
+    {
+        componentPoint->connect (controllerPoint);
+        controllerPoint->connect (componentPoint);
+    }
+}
+
+Vst3Plugin::~Vst3Plugin()
+{
+    if (processor != nullptr)
+    {
+        processor->setProcessing (false);
+        componentPtr->setActive (false);
+        processor->release();
+    }
+    if (componentPoint != nullptr && controllerPoint != nullptr)
+    {
+        componentPoint->disconnect (controllerPoint);
+        controllerPoint->disconnect (componentPoint);
+    }
+    for (auto* point : {componentPoint, controllerPoint})
+        if (point != nullptr)
+            point->release();
+    if (controllerPtr != nullptr)
+    {
+        controllerPtr->terminate();
+        controllerPtr->release();
+    }
+    if (componentPtr != nullptr)
+    {
+        componentPtr->terminate();
+        componentPtr->release();
+    }
+}
+
+std::vector<vst::ParameterInfo> Vst3Plugin::parameters() const
+{
+    std::vector<vst::ParameterInfo> all;
+    for (Steinberg::int32 i = 0; i < controllerPtr->getParameterCount(); ++i)
+    {
+        vst::ParameterInfo info{};
+        if (controllerPtr->getParameterInfo (i, info) == kResultOk)
+            all.push_back (info);
+    }
+    return all;
+}
+
+std::vector<std::uint8_t> Vst3Plugin::state() const
+{
+    Vst3Stream stream;
+    return componentPtr->getState (&stream) == kResultOk ? stream.bytes() : std::vector<std::uint8_t>{};
+}
+} // namespace solvark::testing
+
+namespace solvark::testing
+{
+bool Vst3Plugin::process (vst::IParameterChanges* changes, int numSamples)
+{
+    constexpr int maxSamples = 512;
+    if (processor == nullptr)
+    {
+        processor = queried<vst::IAudioProcessor> (componentPtr);
+        if (processor == nullptr)
+            return false;
+        vst::ProcessSetup setup{vst::kRealtime, vst::kSample32, maxSamples, 48000.0};
+        processor->setupProcessing (setup);
+        for (auto [direction, buses] : {std::pair{vst::kInput, &inputs}, {vst::kOutput, &outputs}})
+        {
+            for (Steinberg::int32 b = 0; b < componentPtr->getBusCount (vst::kAudio, direction); ++b)
+            {
+                vst::BusInfo info{};
+                componentPtr->getBusInfo (vst::kAudio, direction, b, info);
+                buses->emplace_back ((size_t) info.channelCount, std::vector<float> (maxSamples));
+            }
+        }
+        componentPtr->setActive (true);
+        processor->setProcessing (true);
+    }
+
+    std::vector<std::vector<float*>> pointers;
+    auto busBuffers = [&] (std::vector<std::vector<std::vector<float>>>& buses)
+    {
+        std::vector<vst::AudioBusBuffers> result (buses.size());
+        for (size_t b = 0; b < buses.size(); ++b)
+        {
+            auto& channels = pointers.emplace_back();
+            for (auto& c : buses[b])
+                channels.push_back (c.data());
+            result[b].numChannels = (Steinberg::int32) channels.size();
+            result[b].channelBuffers32 = channels.data();
+        }
+        return result;
+    };
+    pointers.reserve (inputs.size() + outputs.size());
+    for (auto& bus : inputs)
+        for (auto& channel : bus)
+            for (int i = 0; i < numSamples; ++i)
+                channel[(size_t) i] = 0.9f * (float) std::sin (0.05 * (double) (samplesDone + i));
+    auto in = busBuffers (inputs), out = busBuffers (outputs);
+
+    vst::ProcessData data;
+    data.processMode = vst::kRealtime;
+    data.symbolicSampleSize = vst::kSample32;
+    data.numSamples = numSamples;
+    data.numInputs = (Steinberg::int32) in.size();
+    data.numOutputs = (Steinberg::int32) out.size();
+    data.inputs = in.data();
+    data.outputs = out.data();
+    data.inputParameterChanges = changes;
+    if (processor->process (data) != kResultOk)
+        return false;
+    samplesDone += numSamples;
+
+    for (const auto& bus : outputs)
+        for (const auto& channel : bus)
+            for (int i = 0; i < numSamples; ++i)
+                if (!std::isfinite (channel[(size_t) i]))
+                    return false;
+    return true;
+}
+} // namespace solvark::testing
