@@ -1,41 +1,48 @@
 #include "clap/ClapExtensionTables.h"
 
+#include "clap/ClapBoundary.h"
 #include "clap/ClapPluginInstance.h"
 
 #include <cstring>
 
-// C entry points: each finds its instance and refuses a null or foreign plug-in.
+// C entry points: each finds its instance and refuses a null or foreign plug-in, and a call that
+// throws (see refusingExceptions).
 namespace solvark::clap::tables
 {
 namespace
 {
     template <typename Result, typename Fn>
-    Result with (const abi::Plugin* p, Result fallback, Fn&& fn)
+    Result with (const abi::Plugin* p, Result fallback, Fn&& fn) noexcept
     {
         auto* self = ClapPluginInstance::from (p);
-        return self != nullptr ? fn (*self) : fallback;
+        return self != nullptr ? refusingExceptions (fallback, [&] { return fn (*self); }) : fallback;
     }
 
     template <typename Fn>
-    void with (const abi::Plugin* p, Fn&& fn)
+    void with (const abi::Plugin* p, Fn&& fn) noexcept
     {
-        if (auto* self = ClapPluginInstance::from (p))
-            fn (*self);
+        with (p, 0,
+              [&] (auto& s)
+              {
+                  fn (s);
+                  return 0;
+              });
     }
 
     /** A call the host makes on its main thread; see ClapMessageLoop::lockForHostCall. */
     template <typename Result, typename Fn>
-    Result onMain (const abi::Plugin* p, Result fallback, Fn&& fn)
+    Result onMain (const abi::Plugin* p, Result fallback, Fn&& fn) noexcept
     {
-        auto* self = ClapPluginInstance::from (p);
-        if (self == nullptr)
-            return fallback;
-        const auto lock = self->lockForHostCall();
-        return fn (*self);
+        return with (p, fallback,
+                     [&] (auto& s)
+                     {
+                         const auto lock = s.lockForHostCall();
+                         return fn (s);
+                     });
     }
 
     template <typename Fn>
-    void onMain (const abi::Plugin* p, Fn&& fn)
+    void onMain (const abi::Plugin* p, Fn&& fn) noexcept
     {
         onMain (p, 0,
                 [&] (auto& s)
@@ -46,7 +53,7 @@ namespace
     }
 
     template <typename Result, typename Fn>
-    Result withEditor (const abi::Plugin* p, Result fallback, Fn&& fn)
+    Result withEditor (const abi::Plugin* p, Result fallback, Fn&& fn) noexcept
     {
         return onMain (p, fallback,
                        [&] (auto& s)

@@ -1,5 +1,6 @@
 #include "clap/ClapModule.h"
 
+#include "clap/ClapBoundary.h"
 #include "clap/ClapPluginInstance.h"
 
 #include <cstring>
@@ -51,7 +52,8 @@ namespace
         if (registry == nullptr || host == nullptr || pluginId == nullptr ||
             std::strcmp (pluginId, registry->desc.id) != 0 || !abi::isCompatible (host->clapVersion))
             return nullptr;
-        return ClapPluginInstance::create (*host, registry->desc, registry->definition);
+        return refusingExceptions<const abi::Plugin*> (
+            nullptr, [&] { return ClapPluginInstance::create (*host, registry->desc, registry->definition); });
     }
 
     constexpr abi::PluginFactory factory{pluginCount, pluginDescriptor, createPlugin};
@@ -60,8 +62,9 @@ namespace
 bool init (const PluginDefinition& definition, const char*)
 {
     const std::scoped_lock guard (lock);
-    if (initCount++ == 0)
+    if (initCount == 0)
         registry = std::make_unique<Registry> (definition);
+    ++initCount;
     return true;
 }
 

@@ -118,13 +118,16 @@ bool ClapPluginInstance::activate (double rate, std::uint32_t, std::uint32_t max
         return false;
 
     activating = true;
-    sampleRate = rate;
-    processor->setRateAndBufferSizeDetails (rate, (int) maxFrames);
-    processor->prepareToPlay (rate, (int) maxFrames);
-    audio->prepare ((int) maxFrames);
-    midi.ensureSize (midiCapacityBytes);
-    midi.clear();
-    activating = false;
+    {
+        // Even when preparing throws (and the host hears a refusal).
+        const juce::ScopeGuard prepared{[this] { activating = false; }};
+        sampleRate = rate;
+        processor->setRateAndBufferSizeDetails (rate, (int) maxFrames);
+        processor->prepareToPlay (rate, (int) maxFrames);
+        audio->prepare ((int) maxFrames);
+        midi.ensureSize (midiCapacityBytes);
+        midi.clear();
+    }
     active = true;
 
     const auto latencyNow = processor->getLatencySamples();

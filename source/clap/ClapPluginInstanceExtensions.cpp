@@ -129,8 +129,8 @@ bool ClapPluginInstance::loadState (const abi::InputStream* stream)
     // load reads as a change of ours (a host that compares then marks a freshly opened session modified).
     // Our own preset, undo and A/B changes still ask for one (audioProcessorChanged).
     loadingState = true;
+    const juce::ScopeGuard loaded{[this] { loadingState = false; }}; // even when the processor throws
     processor->setStateInformation (data.getData(), (int) data.getSize());
-    loadingState = false;
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "clap/ClapBoundary.h"
 #include "clap/ClapModule.h"
 #include "plugin/Platform.h"
 
@@ -25,7 +26,11 @@ const solvark::clap::PluginDefinition& solvarkPlugin()
 
 extern "C" __attribute__ ((visibility ("default"))) const solvark::clap::abi::PluginEntry clap_entry{
     solvark::clap::abi::currentVersion,
-    [] (const char* path) { return solvark::clap::module::init (solvarkPlugin(), path); },
+    [] (const char* path)
+    {
+        return solvark::clap::refusingExceptions (false,
+                                                  [&] { return solvark::clap::module::init (solvarkPlugin(), path); });
+    },
     [] { solvark::clap::module::deinit(); },
     [] (const char* id) { return solvark::clap::module::getFactory (id); },
 };

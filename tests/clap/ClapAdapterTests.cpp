@@ -692,6 +692,34 @@ TEST_F (ClapAdapter, BadStateIsRefusedOrHarmless)
     EXPECT_NEAR (host->paramValue (id ("gain")), 0.0, 1.0e-6);
 }
 
+TEST_F (ClapAdapter, ExceptionsFromTheProcessorAreRefusalsAtTheCEntryPoints)
+{
+    juce::MemoryBlock good;
+    ASSERT_TRUE (host->saveState (good));
+
+    processor->throwing = true;
+    EXPECT_FALSE (host->activate (48000.0, 64));
+    juce::MemoryBlock saved;
+    EXPECT_FALSE (host->saveState (saved));
+    EXPECT_FALSE (host->loadState (good.getData(), good.getSize()));
+
+    processor->throwing = false;
+    ASSERT_TRUE (host->activate (48000.0, 64)) << "a refused activation leaves the plug-in inactive";
+    processor->throwing = true;
+    juce::AudioBuffer<float> in (2, 64), out (2, 64), sidechain (2, 64);
+    in.clear(), sidechain.clear();
+    EXPECT_EQ (host->process ({&in, &sidechain}, {&out}), abi::status::error);
+    processor->throwing = false;
+    EXPECT_EQ (host->process ({&in, &sidechain}, {&out}), abi::status::continuing);
+    host->deactivate();
+
+    // The refused load is over: a program change of the plug-in's own asks for a rescan again.
+    host->rescans.clear();
+    processor->updateHostDisplay (juce::AudioProcessor::ChangeDetails().withProgramChanged (true));
+    host->pump();
+    EXPECT_EQ (host->rescans.size(), 1u);
+}
+
 TEST_F (ClapAdapter, OfflineRenderAndBypass)
 {
     const auto* render = host->ext<abi::PluginRender> (abi::ext::render);

@@ -2,6 +2,8 @@
 
 #include "clap/ClapModule.h"
 
+#include <stdexcept>
+
 namespace solvark::testing
 {
 namespace
@@ -65,11 +67,18 @@ bool TestProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 void TestProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
+    throwIfAsked();
     preparedRate = sampleRate;
     preparedBlock = maximumBlockSize;
     pendingLatency = -1;
     if (getLatencySamples() != latency->get())
         setLatencySamples (latency->get());
+}
+
+void TestProcessor::throwIfAsked() const
+{
+    if (throwing)
+        throw std::runtime_error ("asked to throw");
 }
 
 void TestProcessor::timerCallback()
@@ -81,6 +90,7 @@ void TestProcessor::timerCallback()
 
 void TestProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    throwIfAsked();
     juce::ScopedNoDenormals noDenormals;
     const auto n = buffer.getNumSamples();
     largestBlock = juce::jmax (largestBlock.load(), n);
@@ -144,6 +154,7 @@ juce::AudioProcessorEditor* TestProcessor::createEditor() { return new TestEdito
 
 void TestProcessor::getStateInformation (juce::MemoryBlock& data)
 {
+    throwIfAsked();
     juce::MemoryOutputStream out (data, false);
     out.writeString ("TESTSTATE");
     for (auto* p : getParameters())
@@ -152,6 +163,7 @@ void TestProcessor::getStateInformation (juce::MemoryBlock& data)
 
 void TestProcessor::setStateInformation (const void* data, int size)
 {
+    throwIfAsked();
     juce::MemoryInputStream in (data, (size_t) size, false);
     if (in.readString() != "TESTSTATE")
         return;

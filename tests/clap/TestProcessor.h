@@ -57,8 +57,12 @@ public:
     std::atomic<bool> sawNonRealtime{false}, sawSidechain{false}, sawPlaying{false};
     std::atomic<double> lastBpm{0.0}, lastPpq{-1.0};
 
+    /** Preparing, processing, saving and loading throw while set, as a processor's code may. */
+    std::atomic<bool> throwing{false};
+
 private:
     std::atomic<int> pendingLatency{-1};
+    void throwIfAsked() const;
     void timerCallback() override;
 };
 
