@@ -191,10 +191,31 @@ struct DamagedState
     std::vector<std::uint8_t> bytes;
 };
 
+/** A state's header whose length (0x01010101) reaches far past a few bytes of text, then a
+    trailer: no byte of it is zero, so a reader looking for one stops only where the size it is
+    given ends. */
+std::vector<std::uint8_t> textThenTrailer()
+{
+    std::vector<std::uint8_t> bytes{'V', 'C', '2', '!', 1, 1, 1, 1};
+    for (const char* c = "<SOLVARK Amount=\"0.5\"xxxxxxxx"; *c != 0; ++c)
+        bytes.push_back ((std::uint8_t) *c);
+    bytes.resize (bytes.size() + sizeof (std::uint64_t), 1);
+    for (const char* c = "JUCEPrivateData"; *c != 0; ++c)
+        bytes.push_back ((std::uint8_t) *c);
+    return bytes;
+}
+
+/** The trailer size, without a zero byte, that leaves the reader `remaining` bytes of `state`. */
+std::uint64_t sizeLeaving (const std::vector<std::uint8_t>& state, std::uint32_t remaining)
+{
+    return (std::uint64_t{0x01010101} << 32) | (std::uint32_t) (state.size() - 31 - remaining);
+}
+
 std::vector<DamagedState> damagedStates()
 {
     const auto real = editedState();
     const std::uint64_t n = real.size();
+    const auto small = textThenTrailer();
     // The sizes the reader would subtract: each leaves the block, wraps round to a small or
     // a 16 MiB remainder, or leaves too little room for the marker before the private data.
     return {
@@ -205,6 +226,8 @@ std::vector<DamagedState> damagedStates()
         {"2^64 - 1", withTrailerSize (real, ~std::uint64_t{0})},
         {"2^64 - 24", withTrailerSize (real, ~std::uint64_t{0} - 23)},
         {"wrapping to 16 MiB", withTrailerSize (real, n - 31 - (std::uint64_t{1} << 24))},
+        {"text, leaving 0x01010101 bytes", withTrailerSize (small, sizeLeaving (small, 0x01010101))},
+        {"text, one more than the block", withTrailerSize (small, small.size() + 1)},
         {"2^32 - 31", withTrailerSize (real, (std::uint64_t{1} << 32) - 31)},
         {"trailer without marker", trailerOnly (0, 0)},
         {"trailer with half a marker", trailerOnly (7, 0)},
