@@ -325,3 +325,33 @@ TEST (Vst3Boundary, ProcessTimeChangesThatAreNoNumberChangeNothing)
         EXPECT_EQ (plugin.state(), before) << v;
     }
 }
+
+TEST (Vst3Boundary, ProcessingSetupsTheModuleCannotRunAreRefused)
+{
+    struct Setup
+    {
+        double rate;
+        int maxBlock;
+    };
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    const Setup setups[] = {{48000.0, std::numeric_limits<int>::max()},
+                            {48000.0, (1 << 20) + 1},
+                            {inf, 512},
+                            {std::numeric_limits<double>::quiet_NaN(), 512},
+                            {0.0, 512},
+                            {-48000.0, 512},
+                            {48000.0, 0},
+                            {48000.0, -5}};
+    for (const auto& s : setups)
+    {
+        Vst3Plugin plugin (modulePath());
+        ASSERT_TRUE (plugin.loaded());
+        void* object = nullptr;
+        ASSERT_EQ (plugin.component().queryInterface (vst::IAudioProcessor::iid, &object), Steinberg::kResultOk);
+        auto* processor = static_cast<vst::IAudioProcessor*> (object);
+        vst::ProcessSetup setup{vst::kRealtime, vst::kSample32, s.maxBlock, s.rate};
+        EXPECT_EQ (processor->setupProcessing (setup), kResultFalse) << s.rate << " " << s.maxBlock;
+        processor->release();
+        EXPECT_TRUE (plugin.process (nullptr)) << "a good setup after it runs: " << s.rate << " " << s.maxBlock;
+    }
+}
