@@ -14,7 +14,6 @@ namespace
     constexpr int maxDepth = 64;
     constexpr int maxElements = 16384;
     constexpr size_t maxAttributesPerElement = 1024;
-    constexpr int maxEntities = 16384;
 
     bool isSpace (char c) { return c == ' ' || (c >= 9 && c <= 13); }
     bool isDigit (char c) { return c >= '0' && c <= '9'; }
@@ -44,6 +43,9 @@ namespace
 
         /** After a successful run: the bytes up to the end of the root element's start tag. */
         size_t rootTagLength = 0;
+
+        /** The reader's work on attribute values so far (see quotedValue). */
+        juce::uint64 quotedWork = 0;
 
         bool run()
         {
@@ -192,22 +194,35 @@ namespace
                    names.begin() + (std::ptrdiff_t) count;
         }
 
+        /** The framework's reader grows an attribute's text piece by piece,
+            copying all of it again at every reference: its work is about the
+            references times the length of the text read. Text between tags it
+            reads in one go. */
         bool quotedValue (char quote)
         {
+            juce::uint64 references = 0, length = 0;
             while (p != end)
             {
                 if (*p == quote)
                 {
                     ++p;
-                    return true;
+                    quotedWork += references * length;
+                    return quotedWork <= maxQuotedWork && (references == 0 || length <= maxReferencedLength);
                 }
                 if (*p == '&')
                 {
+                    const auto* first = p;
                     if (!entity())
                         return false;
+                    ++references;
+                    // A character at most; the name itself when the reader does not know it.
+                    length += first[1] == '#' ? 4u : (juce::uint64) (p - first);
                 }
                 else
+                {
                     ++p;
+                    ++length;
+                }
             }
             return false;
         }
@@ -215,8 +230,6 @@ namespace
         /** At '&': a named entity or a character reference to a real character. */
         bool entity()
         {
-            if (++entities > maxEntities)
-                return false;
             ++p;
             if (p != end && *p == '#')
             {
@@ -247,7 +260,7 @@ namespace
         const char* p;
         const char* const start;
         const char* const end;
-        int depth = 0, elements = 0, entities = 0;
+        int depth = 0, elements = 0;
         std::array<std::string_view, maxAttributesPerElement> names;
     };
 
@@ -286,6 +299,17 @@ namespace
 } // namespace
 
 bool isReadableXml (const char* utf8, size_t size) noexcept { return Scanner (utf8, size).run(); }
+
+std::optional<juce::uint64> attributeWork (const juce::String& value)
+{
+    juce::XmlElement element ("a");
+    element.setAttribute ("v", value);
+    const auto text = element.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    Scanner scanner (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    if (!scanner.run())
+        return {};
+    return scanner.quotedWork;
+}
 
 size_t rootStartTagLength (const char* utf8, size_t size) noexcept
 {

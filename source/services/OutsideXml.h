@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <optional>
 
 namespace tavu::outside
 {
@@ -11,11 +12,27 @@ namespace tavu::outside
     references that are cut off or name no character (it reads past the end),
     any other '&' that is not an entity name, and markup outside the plain form
     it reads (unquoted or nameless attributes, tags spread over comments). It
-    also bounds the nesting, the number of elements, attributes per element and
-    entities, which the parser and its users handle in recursive or quadratic
-    time, and refuses an attribute repeated in one element. Nothing after the root element is looked at, as the parser
-   stops there too. Every document the framework writes passes. */
+    also bounds the nesting, the number of elements and attributes per element,
+    which the parser and its users handle in recursive or quadratic time, and
+    the parser's work on attribute values (attributeWork), and refuses an
+    attribute repeated in one element. Nothing after the root element is looked
+    at, as the parser stops there too. Every document the framework writes
+    within these bounds passes. */
 bool isReadableXml (const char* utf8, size_t size) noexcept;
+
+/** The most work on attribute values that isReadableXml lets a document give
+    the parser, which copies an attribute's whole text again at every character
+    reference in it: the sum of each value's references times its length. */
+inline constexpr juce::uint64 maxQuotedWork = (juce::uint64) 1 << 34;
+
+/** The longest attribute value with character references that isReadableXml
+    lets through: the parser's copies of longer ones get far slower per byte. */
+inline constexpr juce::uint64 maxReferencedLength = 256 << 10;
+
+/** The parser's work on `value` written as the framework writes an attribute
+    (see maxQuotedWork); nothing when isReadableXml would refuse it. Writers
+    keep their documents within the bounds by it. */
+std::optional<juce::uint64> attributeWork (const juce::String& value);
 
 /** For text that isReadableXml: the number of bytes up to and including the
     end of the root element's start tag; 0 for any other text. */

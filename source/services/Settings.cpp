@@ -5,8 +5,17 @@
 #include "services/OutsideXml.h"
 #include "services/Product.h"
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+
+#if JUCE_LINUX || JUCE_BSD
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace tavu::settings
 {
@@ -22,6 +31,14 @@ namespace
 
     /** The framework reads this much of the file to find the root element's name. */
     constexpr size_t firstReadBytes = 8192;
+
+    /** What one list may take of the file's size and of the reader's work on
+        it, so that the three lists and every other setting load together. */
+    constexpr size_t maxListBytes = maxFileBytes / 16;
+    constexpr juce::uint64 maxListWork = outside::maxQuotedWork / 4;
+
+    /** Damaged files kept beside the settings file at most. */
+    constexpr int maxDamagedFiles = 100;
 
     /** Whether the framework can write the element on one line: it crashes at
         an element that follows text among its siblings. */
@@ -58,6 +75,9 @@ namespace
 
     bool attributesParseSafely (const juce::XmlElement& element)
     {
+        // Text between tags is held as an attribute too, but a save writes it escaped.
+        if (element.isTextElement())
+            return true;
         for (int i = 0; i < element.getNumAttributes(); ++i)
             if (!parsesSafelyOnSave (element.getAttributeValue (i)))
                 return false;
@@ -67,27 +87,150 @@ namespace
         return true;
     }
 
-    /** Moves a settings file that is not readable out of the framework's way;
-        false when it stays where it is. */
-    bool setAsideIfDamaged (const juce::File& file)
+    /** The framework saves a value that starts like XML (its first character
+        past white space is '<') as that XML and reads back only its first
+        element, so a list text of that form is stored as the text of one
+        element of this name, which comes back as it was saved. */
+    constexpr const char* listTag = "LIST";
+
+    /** The list text held by a stored LIST element; nothing for any other value
+        (a list as earlier versions stored it: its text as it is). */
+    std::optional<juce::String> listText (const juce::String& value)
     {
-        if (!file.exists())
-            return true;
+        if (!value.startsWith (juce::String ("<") + listTag))
+            return {};
+        const auto* utf8 = value.toRawUTF8();
+        const auto element = outside::parseXml (utf8, std::strlen (utf8));
+        if (element == nullptr || !element->hasTagName (listTag) || element->getNumAttributes() != 0)
+            return {};
+        for (const auto* child : element->getChildIterator())
+            if (!child->isTextElement())
+                return {};
+        return element->getAllSubText();
+    }
 
+    /** How a list's text is stored so that it reads back as it is. */
+    juce::String storedListText (const juce::String& text)
+    {
+        if (!text.trimStart().startsWithChar ('<'))
+            return text;
+        juce::XmlElement list (listTag);
+        list.addTextElement (text);
+        return list.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    }
+
+    /** A list loaded in the form its next save would cut short (from a file
+        that earlier versions or someone else wrote) takes its stored form. */
+    void protectLoadedLists (juce::PropertiesFile& settings)
+    {
+        for (const auto* key : {keys::favourites, keys::recentPresets, keys::hiddenPresets})
+        {
+            auto& values = settings.getAllProperties();
+            const auto text = values[key];
+            if (!listText (text).has_value() && storedListText (text) != text)
+                values.set (key, storedListText (text));
+        }
+    }
+
+    bool holdsReadableSettings (const juce::File& file)
+    {
         juce::MemoryBlock bytes;
-        const bool small = file.existsAsFile() && file.getSize() <= (juce::int64) maxFileBytes;
-        if (small && file.loadFileAsData (bytes) && isReadableFile (bytes))
-            return true;
+        return file.existsAsFile() && file.getSize() <= (juce::int64) maxFileBytes && file.loadFileAsData (bytes) &&
+               isReadableFile (bytes);
+    }
 
-        const auto aside = damagedFile();
-        aside.deleteFile();
-        const bool moved = file.moveFileTo (aside);
-        tavu::log ("The settings file " + file.getFullPathName() + " could not be read; " +
-                   (moved ? "it was moved to " + aside.getFileName() + " and defaults are used"
-                          : juce::String ("it could not be moved aside, and defaults are used without saving")));
-        return moved;
+    /** A name beside `file` that no other look, in this process or another, picks. */
+    juce::File claimName (const juce::File& file)
+    {
+        static std::atomic<juce::uint32> claims{0};
+#if JUCE_LINUX || JUCE_BSD
+        const auto process = (juce::int64)::getpid();
+#else
+        const auto process = juce::Time::getHighResolutionTicks();
+#endif
+        return file.getSiblingFile (
+            file.getFileName() + ".checking-" + juce::String (process) + "-" +
+            juce::String::toHexString ((juce::pointer_sized_int) juce::Thread::getCurrentThreadId()) + "-" +
+            juce::String (++claims));
+    }
+
+    /** Moves whatever is at `from` to `to`, in one step. */
+    bool moveAtOnce (const juce::File& from, const juce::File& to)
+    {
+        return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+    }
+
+    /** Moves a file only this process knows of to `to`, failing when something is there. */
+    bool moveWithoutReplacing (const juce::File& from, const juce::File& to)
+    {
+#if JUCE_LINUX || JUCE_BSD
+        const auto* source = from.getFullPathName().toRawUTF8();
+        const auto* target = to.getFullPathName().toRawUTF8();
+        if (::renameat2 (AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without the flag: a hard link cannot replace either.
+        return ::link (source, target) == 0 && ::unlink (source) == 0;
+#else
+        return !to.exists() && from.moveFileTo (to);
+#endif
+    }
+
+    /** Keeps damaged bytes under the first free name of damagedFile(). */
+    bool keepAside (const juce::File& claimed, juce::File& aside)
+    {
+        for (int number = 0; number < maxDamagedFiles; ++number)
+        {
+            aside = damagedFile (number);
+            if (moveWithoutReplacing (claimed, aside))
+                return true;
+            if (!aside.exists())
+                break;
+        }
+        claimed.deleteFile();
+        return false;
     }
 } // namespace
+
+bool setAsideIfDamaged (const juce::File& file)
+{
+    // Other processes may look at the same file now: only bytes this look
+    // judged are moved, and a file that went missing is nobody's damage.
+    for (int look = 0; look < 16; ++look)
+    {
+        if (!file.exists() || holdsReadableSettings (file))
+            return true;
+
+        const auto claimed = claimName (file);
+        if (!moveAtOnce (file, claimed))
+        {
+            if (file.exists() && !holdsReadableSettings (file))
+                break;
+            continue;
+        }
+
+        if (holdsReadableSettings (claimed))
+        {
+            // Another process saved a good file after this look read the damaged one.
+            if (!moveWithoutReplacing (claimed, file))
+                claimed.deleteFile(); // an even newer save took its place
+            continue;
+        }
+
+        juce::File aside;
+        const bool kept = keepAside (claimed, aside);
+        tavu::log ("The settings file " + file.getFullPathName() + " could not be read; " +
+                   (kept ? "it was moved to " + aside.getFileName()
+                         : juce::String ("it could not be kept beside it and was deleted")) +
+                   ", and defaults are used");
+        return true;
+    }
+
+    tavu::log ("The settings file " + file.getFullPathName() +
+               " could not be read or moved aside; defaults are used without saving");
+    return false;
+}
 
 /** Deletes the settings object at JUCE shutdown, while JUCE still runs. */
 struct Releaser : juce::DeletedAtShutdown
@@ -131,7 +274,11 @@ juce::File defaultFile()
 
 juce::File folder() { return defaultFile().getParentDirectory(); }
 
-juce::File damagedFile() { return defaultFile().getSiblingFile (defaultFile().getFileName() + ".damaged"); }
+juce::File damagedFile (int number)
+{
+    const auto name = defaultFile().getFileName() + ".damaged";
+    return defaultFile().getSiblingFile (number == 0 ? name : name + "." + juce::String (number));
+}
 
 bool isReadableFile (const juce::MemoryBlock& bytes)
 {
@@ -170,6 +317,7 @@ juce::PropertiesFile* file()
         // The framework's reader trusts the file; one it cannot read safely is set aside first.
         const auto path = defaultFile();
         owner = std::make_unique<juce::PropertiesFile> (setAsideIfDamaged (path) ? path : juce::File(), options());
+        protectLoadedLists (*owner);
 
         if (!releaserCreated && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         {
@@ -202,14 +350,37 @@ void store (const juce::String& key, const juce::var& value)
 
 juce::StringArray readList (const juce::String& key)
 {
+    const auto value = file()->getValue (key);
     juce::StringArray entries;
-    entries.addLines (file()->getValue (key));
+    entries.addLines (listText (value).value_or (value));
     entries.removeEmptyStrings (true);
     return entries;
 }
 
 void storeList (const juce::String& key, const juce::StringArray& entries)
 {
-    store (key, entries.joinIntoString ("\n"));
+    // The file must load again: a list too large for the reader keeps the first entries that fit.
+    const auto joined = [&entries] (int count) { return entries.joinIntoString ("\n", 0, count); };
+    const auto fits = [&joined] (int count)
+    {
+        const auto text = joined (count);
+        const auto work = outside::attributeWork (text);
+        return text.getNumBytesAsUTF8() <= maxListBytes && work.has_value() && *work <= maxListWork;
+    };
+    int count = entries.size();
+    if (!fits (count))
+    {
+        int tooMany = count;
+        count = 0;
+        while (tooMany - count > 1)
+        {
+            const int middle = count + (tooMany - count) / 2;
+            (fits (middle) ? count : tooMany) = middle;
+        }
+        tavu::log ("The settings list " + key + " keeps its first " + juce::String (count) + " of " +
+                   juce::String (entries.size()) + " entries, as many as the settings file can hold");
+    }
+
+    store (key, storedListText (joined (count)));
 }
 } // namespace tavu::settings

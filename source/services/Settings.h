@@ -43,15 +43,24 @@ juce::File folder();
     writes XML. */
 bool isReadableFile (const juce::MemoryBlock& bytes);
 
-/** Where a settings file that is not readable is set aside: "settings.xml.damaged". */
-juce::File damagedFile();
+/** Where settings files that are not readable are set aside: number 0 is
+    "settings.xml.damaged", later ones add "." and their number. */
+juce::File damagedFile (int number = 0);
+
+/** Looks at a settings file before the framework reads it. One that is not
+    readable is moved to the first free damagedFile() name, never replacing an
+    earlier one, and logged. Several processes may look at one file at once:
+    only bytes found damaged are moved (the file is first renamed to a name of
+    this look's own and judged there; a good file saved meanwhile by another
+    process goes back), and a file that is missing is not damaged. False when a
+    damaged file stays where it is. */
+bool setAsideIfDamaged (const juce::File& file);
 
 /** The module-wide settings object, never null. Loaded from disk on the first
     call of the module (from any thread) and shared by every instance of the
     module; deleted at JUCE shutdown, after which the next call loads it again.
-    A file that is not readable is first moved to damagedFile() (replacing an
-    older one) and logged; the object then starts from defaults and its next
-    change saves a good file. */
+    A file that is not readable is first set aside (setAsideIfDamaged); the
+    object then starts from defaults and its next change saves a good file. */
 juce::PropertiesFile* file();
 
 /** Deletes the settings object now (saving pending changes); the next file()
@@ -68,6 +77,9 @@ void saveIfNeeded();
     (empty or only white space); other entries are kept as they are, untrimmed. */
 juce::StringArray readList (const juce::String& key);
 
-/** Stores a list setting (entries joined with "\n") and saves the file. */
+/** Stores a list setting (entries joined with "\n") and saves the file. A text
+    that starts like XML is stored as the text of one LIST element, as the
+    framework would keep only its first element; a list too large for the file
+    to load again keeps its first entries. */
 void storeList (const juce::String& key, const juce::StringArray& entries);
 } // namespace tavu::settings

@@ -232,8 +232,23 @@ TEST (OutsideXml, LimitsOfSize)
     };
     EXPECT_TRUE (readableXml (repeated ("<a>", "<b/>", 16383, "</a>")));
     EXPECT_FALSE (readableXml (repeated ("<a>", "<b/>", 16384, "</a>")));
-    EXPECT_TRUE (readableXml (repeated ("<a b='", "&amp;", 16384, "'/>")));
-    EXPECT_FALSE (readableXml (repeated ("<a b='", "&amp;", 16385, "'/>")));
+
+    // The parser copies an attribute's text at every reference in it; text between tags it reads in one go.
+    const auto references = [&repeated] (int count, int each)
+    {
+        std::string text = "<a";
+        for (int i = 0; i < count; ++i)
+            text += repeated (" a" + std::to_string (i) + "='", "&#9;", each, "'");
+        return text + "/>";
+    };
+    EXPECT_TRUE (readableXml (references (256, 4096)));
+    EXPECT_FALSE (readableXml (references (257, 4096)));
+    EXPECT_EQ (attributeWork (juce::String::repeatedString ("\t", 4096)), (juce::uint64) 4096 * 4096 * 4);
+    EXPECT_TRUE (readableXml (repeated ("<a b='", "x", (256 << 10) - 4, "&#9;'/>")));
+    EXPECT_FALSE (readableXml (repeated ("<a b='", "x", (256 << 10) - 3, "&#9;'/>")));
+    EXPECT_TRUE (readableXml (repeated ("<a b='", "x", 4 << 20, "'/>")));
+    EXPECT_TRUE (readableXml (repeated ("<a>", "&amp;", 1 << 20, "</a>")));
+    EXPECT_FALSE (attributeWork (juce::String::repeatedString ("&", 1 << 20)).has_value());
 }
 
 TEST (OutsideXml, ParsingStopsAtAZeroByteAndNeedsStrictUtf8)

@@ -2,7 +2,10 @@
 #include "support/FileOpenWatch.h"
 #include "support/FuzzCorpus.h"
 
+#include <array>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -19,7 +22,32 @@ protected:
     {
         tavu::settings::release();
         tavu::settings::defaultFile().deleteFile();
-        tavu::settings::damagedFile().deleteFile();
+        for (const auto& aside : setAside())
+            aside.deleteFile();
+    }
+
+    /** Every file set aside beside settings.xml, and anything else left there by a look. */
+    static juce::Array<juce::File> setAside()
+    {
+        return tavu::settings::folder().findChildFiles (juce::File::findFilesAndDirectories, false, "settings.xml.*");
+    }
+
+    /** The lists as readList gives them now, and again after the file is saved and loaded. */
+    static void expectListsSurviveReload (const std::vector<std::pair<const char*, juce::StringArray>>& lists)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (tavu::settings::defaultFile().loadFileAsData (bytes));
+        EXPECT_TRUE (tavu::settings::isReadableFile (bytes));
+        for (int reload = 0; reload < 2; ++reload)
+        {
+            // The second time through, another setting's save has written the lists again.
+            tavu::settings::release();
+            if (reload == 1)
+                tavu::settings::store (keys::tooltips, false);
+            for (const auto& [key, entries] : lists)
+                EXPECT_EQ (tavu::settings::readList (key), entries) << key << " after reload " << reload;
+        }
+        EXPECT_TRUE (setAside().isEmpty());
     }
 
     static void writeFile (const juce::MemoryBlock& bytes)
@@ -189,7 +217,7 @@ TEST_F (SettingsTest, DamagedFilesAreSetAsideAndDefaultsUsed)
 {
     std::vector<std::pair<std::string, juce::MemoryBlock>> damaged;
     for (const auto* name : {"settings-inner-pi-hang.xml", "settings-nested-value-nullptr.xml",
-                             "settings-entity-recursion-stackoverflow.xml"})
+                             "settings-entity-recursion-stackoverflow.xml", "settings-attribute-work.xml"})
         damaged.emplace_back (name, solvark::testing::corpusBytes ("settings", name));
     const std::pair<const char*, std::string> texts[] = {
         {"document type naming a file", "<!DOCTYPE PROPERTIES SYSTEM \"/dev/zero\"><PROPERTIES/>"},
@@ -230,15 +258,147 @@ TEST_F (SettingsTest, DamagedFilesAreSetAsideAndDefaultsUsed)
         EXPECT_FALSE (tavu::settings::file()->getBoolValue (keys::tooltips, true)) << name;
         EXPECT_EQ (tavu::settings::damagedFile().getSize(), (juce::int64) bytes.getSize()) << name;
     }
+}
 
-    // A later damaged file replaces the one set aside before.
-    reset();
-    writeFile (bytesOf ("<PROPERTIES>first"));
-    tavu::settings::file();
+TEST_F (SettingsTest, EveryDamagedFileIsKeptUnderANameOfItsOwn)
+{
+    for (int number = 0; number < 3; ++number)
+    {
+        tavu::settings::release();
+        writeFile (bytesOf ("<PROPERTIES>damaged " + std::to_string (number)));
+        tavu::settings::file();
+    }
+    EXPECT_EQ (tavu::settings::damagedFile (0).getFileName(), "settings.xml.damaged");
+    EXPECT_EQ (tavu::settings::damagedFile (2).getFileName(), "settings.xml.damaged.2");
+    for (int number = 0; number < 3; ++number)
+        EXPECT_EQ (tavu::settings::damagedFile (number).loadFileAsString(),
+                   "<PROPERTIES>damaged " + juce::String (number));
+    EXPECT_EQ (setAside().size(), 3);
+
+    // A missing file is not damaged: nothing is set aside, and the settings save again.
     tavu::settings::release();
-    writeFile (bytesOf ("<PROPERTIES>second"));
-    tavu::settings::file();
-    EXPECT_EQ (tavu::settings::damagedFile().loadFileAsString(), "<PROPERTIES>second");
+    EXPECT_TRUE (tavu::settings::setAsideIfDamaged (tavu::settings::defaultFile()));
+    EXPECT_EQ (setAside().size(), 3);
+    tavu::settings::store (keys::tooltips, false);
+    EXPECT_TRUE (tavu::settings::defaultFile().existsAsFile());
+}
+
+TEST_F (SettingsTest, ReadersRacingOnOneDamagedFileSetAsideOnlyItsBytesAndKeepEveryCopy)
+{
+    // Two modules or processes starting at once: each looks at the file, then
+    // saves its own good one, as the framework does, by replacing it whole.
+    const auto path = tavu::settings::defaultFile();
+    ASSERT_TRUE (tavu::settings::folder().createDirectory());
+    const auto goodFrom = [] (int reader)
+    { return "<PROPERTIES><VALUE name=\"reader\" val=\"" + juce::String (reader) + "\"/></PROPERTIES>"; };
+
+    int damagedKept = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        const auto damaged = "<PROPERTIES>round " + juce::String (round);
+        ASSERT_TRUE (path.replaceWithText (damaged));
+
+        std::atomic<int> waiting{2};
+        std::array<bool, 2> looked{};
+        const auto reader = [&] (int id)
+        {
+            for (--waiting; waiting.load() > 0;)
+                std::this_thread::yield();
+            looked[(size_t) id] = tavu::settings::setAsideIfDamaged (path);
+            path.replaceWithText (goodFrom (id));
+        };
+        std::thread first (reader, 0), second (reader, 1);
+        first.join();
+        second.join();
+
+        EXPECT_TRUE (looked[0] && looked[1]) << "a reader was left without settings in round " << round;
+        const auto text = path.loadFileAsString();
+        EXPECT_TRUE (text == goodFrom (0) || text == goodFrom (1)) << round;
+
+        // Exactly the damaged bytes were set aside, once, beside every earlier copy.
+        const auto aside = setAside();
+        ASSERT_EQ (aside.size(), 1) << round;
+        EXPECT_EQ (aside[0], tavu::settings::damagedFile (0)) << round;
+        EXPECT_EQ (aside[0].loadFileAsString(), damaged) << round;
+        damagedKept += aside[0].deleteFile() ? 1 : 0;
+    }
+    EXPECT_EQ (damagedKept, 300);
+}
+
+TEST_F (SettingsTest, ListsComeBackAsTheyWereStored)
+{
+    const std::vector<std::pair<const char*, juce::StringArray>> lists[] = {
+        {{keys::favourites, {"<x/>", "F:Drums"}}},
+        {{keys::favourites, {"  <a b=\"1\">text</a>", "U:After"}}},
+        {{keys::recentPresets, {"<a>t<b/></a>"}}},
+        {{keys::hiddenPresets, {"<!-- note -->", "<", "Room Glue"}}},
+        {{keys::favourites, {"<LIST>F:x</LIST>", "F:y"}}},
+        {{keys::favourites, {"F:Plain", "<x/>"}}},
+        {{keys::favourites, {"&amp;", "&#10;", "a & b < c > \"d\" 'e'", "tab\there"}}},
+        {{keys::favourites,
+          {juce::String::fromUTF8 ("U:Caf\xc3\xa9 \xe2\x82\xac"), juce::String::fromUTF8 ("<\xf0\x9f\x98\x80/>")}}},
+        {{keys::favourites, {}}},
+    };
+    for (const auto& stored : lists)
+    {
+        reset();
+        for (const auto& [key, entries] : stored)
+            tavu::settings::storeList (key, entries);
+        expectListsSurviveReload (stored);
+    }
+
+    // A list as earlier versions stored it, in an attribute or saved as an element.
+    reset();
+    writeFile (bytesOf ("<PROPERTIES><VALUE name=\"favourites\" val=\"&lt;x/&gt;&#10;F:One\"/>"
+                        "<VALUE name=\"recentPresets\"><x a=\"1\"/></VALUE></PROPERTIES>"));
+    const std::vector<std::pair<const char*, juce::StringArray>> earlier = {
+        {keys::favourites, {"<x/>", "F:One"}},
+        {keys::recentPresets, {"<x a=\"1\"/>"}},
+    };
+    tavu::settings::store (keys::tooltips, true);
+    expectListsSurviveReload (earlier);
+}
+
+TEST_F (SettingsTest, TheLargestListsTheProductWritesLoadBackWhole)
+{
+    const auto name = [] (const char* utf8, int number)
+    { return juce::String::fromUTF8 (utf8) + " " + juce::String (number); };
+
+    // Favourites in one of the writing systems that the file holds as character references throughout.
+    juce::StringArray warm;
+    for (int number = 0; number < 1370; ++number)
+        warm.add (
+            "U:" +
+            name ("\xd0\x92\xd0\xbe\xd0\xba\xd0\xb0\xd0\xbb \xd1\x82\xd1\x91\xd0\xbf\xd0\xbb\xd1\x8b\xd0\xb9", number));
+    tavu::settings::storeList (keys::favourites, warm);
+    expectListsSurviveReload ({{keys::favourites, warm}});
+
+    // More than any list may hold: each keeps its first entries, and all load together.
+    reset();
+    const auto many = [&name] (const char* utf8, int count)
+    {
+        juce::StringArray entries;
+        for (int number = 0; number < count; ++number)
+            entries.add (name (utf8, number));
+        return entries;
+    };
+    const std::pair<const char*, juce::StringArray> lists[] = {
+        {keys::favourites, many ("U:\xe6\xb8\xa9\xe3\x81\x8b\xe3\x81\x84 \xf0\x9f\x8e\xa4 & \"Bus\"", 100000)},
+        {keys::recentPresets, many ("<U:\xd0\x92\xd0\xbe\xd0\xba\xd0\xb0\xd0\xbb>", 100000)},
+        {keys::hiddenPresets, many ("\xce\xa7\xce\xbf\xcf\x81\xcf\x8c\xcf\x82 \xe2\x80\x94 \xc3\xa9t\xc3\xa9", 100000)},
+    };
+    std::vector<std::pair<const char*, juce::StringArray>> stored;
+    for (const auto& [key, entries] : lists)
+    {
+        tavu::settings::storeList (key, entries);
+        stored.emplace_back (key, tavu::settings::readList (key));
+        const auto& kept = stored.back().second;
+        EXPECT_GT (kept.size(), 1370) << key;
+        EXPECT_LT (kept.size(), entries.size()) << key;
+        EXPECT_EQ (kept, juce::StringArray (entries.begin(), kept.size())) << key;
+    }
+    tavu::settings::store ("criticalShown_1.2.0", true);
+    expectListsSurviveReload (stored);
 }
 
 TEST_F (SettingsTest, NoFileNamedByTheSettingsFileIsOpened)
