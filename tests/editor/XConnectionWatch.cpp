@@ -116,7 +116,7 @@ unsigned long XConnectionWatch::requests() const
     const std::scoped_lock hold (watched.lock);
     unsigned long made = 0;
     for (auto* display : watched.plugin)
-        made += XNextRequest (display) - 1;
+        made += NextRequest (display) - 1; // read as it stands: XNextRequest would wait for the lost lock
     return made;
 }
 } // namespace solvark::testing

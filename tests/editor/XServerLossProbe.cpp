@@ -1,5 +1,6 @@
 // A host in a process of its own for the X server loss tests: a plug-in that ends its host ends
-// this program, not the test. Usage: probe <vst3|clap> <plug-in path> <headless|editor|no-display> [no-shm]
+// this program, not the test. Usage: probe <vst3|clap> <plug-in path> <headless|headless-bare|editor|no-display>
+// [no-shm]
 //   headless, editor: on an Xvfb of its own (with or without shared memory), the plug-in playing with no
 //               editor ever opened or with its editor open in a host window, the server is stopped; a
 //               minute of playback follows, then the editor closes, the plug-in goes and the module is
@@ -9,6 +10,7 @@
 //               counts connections, in a network namespace of its own so no real server is touched.
 // Prints "survived" and exits 0 when the plug-in kept working; 77 when the setup is missing.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include "BareVst3Host.h"
 #include "ClapTestHost.h"
 #include "EmbeddedEditor.h"
 #include "X11TestWindow.h"
@@ -398,6 +400,34 @@ int probeVst3 (const std::string& path, const std::string& scenario, OwnServer& 
     return playThroughLoss (session, server, watch, watching);
 }
 
+/** Headless, with no run loop offered: the framework met the loss on its own thread, and the host
+    tears down from its own. */
+int probeBareVst3 (const std::string& path, OwnServer& server)
+{
+    auto host = std::make_unique<BareVst3Host> (path);
+    if (!host->error.empty())
+        return fail ("no plug-in: " + host->error);
+    juce::AudioBuffer<float> block (2, 512);
+    Session session;
+    session.play = [&] { return soundOut (block, [&] (auto& b) { host->process (b); }); };
+    session.pump = [] (int ms) { juce::Thread::sleep (ms); };
+    session.polled = [] { return std::vector<int>{}; };
+    session.offersEditor = [] { return false; };
+    session.closeEditor = [] {};
+    session.destroy = [&] { host->destroy(); };
+    if (!session.play())
+        return fail ("no sound before");
+    XConnectionWatch watch ({}, nullptr);
+    const auto watching = watch.installAfterPlugin (
+        path, [] { juce::Thread::sleep (10); }, 5000);
+    if (const auto result = playThroughLoss (session, server, watch, watching); result != 0)
+        return result;
+    Deadline unloading ("unloading the module", teardownLimit);
+    host.reset();
+    std::cout << "module unloaded in " << unloading.finish() << " s" << std::endl;
+    return 0;
+}
+
 int probeClap (const std::string& path, const std::string& scenario, OwnServer& server)
 {
     // Destroyed last: the module is unloaded with it.
@@ -494,7 +524,8 @@ int main (int argc, char** argv)
     std::signal (SIGPIPE, SIG_IGN);
     if (argc < 4)
     {
-        std::cerr << "usage: " << argv[0] << " <vst3|clap> <plug-in> <headless|editor|no-display> [no-shm]\n";
+        std::cerr << "usage: " << argv[0]
+                  << " <vst3|clap> <plug-in> <headless|headless-bare|editor|no-display> [no-shm]\n";
         return 2;
     }
     const std::string format = argv[1], path = argv[2], scenario = argv[3];
@@ -520,9 +551,11 @@ int main (int argc, char** argv)
         std::optional<Deadline> unloading;
         {
             juce::ScopedJuceInitialiser_GUI juce;
-            result = format == "vst3" ? probeVst3 (path, scenario, server) : probeClap (path, scenario, server);
+            result = format == "clap"              ? probeClap (path, scenario, server)
+                     : scenario == "headless-bare" ? probeBareVst3 (path, server)
+                                                   : probeVst3 (path, scenario, server);
             // The framework's hosting unloads VST3 modules as it shuts down.
-            if (result == 0 && format == "vst3")
+            if (result == 0 && format == "vst3" && scenario != "headless-bare")
                 unloading.emplace ("unloading the module", teardownLimit);
         }
         if (unloading)

@@ -49,16 +49,18 @@ constexpr const char* clap = SOLVARK_CLAP_PATH;
 INSTANTIATE_TEST_SUITE_P (
     Hosts, XServerLoss,
     ::testing::Values (Scenario{"vst3", vst3, "headless", true}, Scenario{"vst3", vst3, "headless", false},
-                       Scenario{"vst3", vst3, "editor", true}, Scenario{"vst3", vst3, "editor", false},
-                       Scenario{"vst3", vst3, "no-display", true}, Scenario{"clap", clap, "headless", true},
-                       Scenario{"clap", clap, "headless", false}, Scenario{"clap", clap, "editor", true},
-                       Scenario{"clap", clap, "editor", false}, Scenario{"clap", clap, "no-display", true}),
+                       Scenario{"vst3", vst3, "headless-bare", true}, Scenario{"vst3", vst3, "editor", true},
+                       Scenario{"vst3", vst3, "editor", false}, Scenario{"vst3", vst3, "no-display", true},
+                       Scenario{"clap", clap, "headless", true}, Scenario{"clap", clap, "headless", false},
+                       Scenario{"clap", clap, "editor", true}, Scenario{"clap", clap, "editor", false},
+                       Scenario{"clap", clap, "no-display", true}),
     [] (const auto& test)
     {
         const std::string what = test.param.what;
-        const auto name = what == "headless" ? "ServerStoppedHeadless"
-                          : what == "editor" ? "ServerStoppedEditorOpen"
-                                             : "NoDisplay";
+        const auto name = what == "headless"        ? "ServerStoppedHeadless"
+                          : what == "headless-bare" ? "ServerStoppedHeadlessNoHostRunLoop"
+                          : what == "editor"        ? "ServerStoppedEditorOpen"
+                                                    : "NoDisplay";
         return std::string (test.param.format) + "_" + name + (test.param.sharedMemory ? "" : "_NoSharedMemory");
     });
 } // namespace
