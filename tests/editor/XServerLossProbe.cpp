@@ -326,6 +326,19 @@ int playThroughLoss (Session& session, OwnServer& server, XConnectionWatch& watc
     return 0;
 }
 
+/** The same, then the module is unloaded with the host that loaded it. */
+template <typename Host>
+int playThroughLossAndUnload (std::unique_ptr<Host>& host, Session& session, OwnServer& server, XConnectionWatch& watch,
+                              bool watching)
+{
+    if (const auto result = playThroughLoss (session, server, watch, watching); result != 0)
+        return result;
+    Deadline unloading ("unloading the module", teardownLimit);
+    host.reset();
+    std::cout << "module unloaded in " << unloading.finish() << " s" << std::endl;
+    return 0;
+}
+
 /** The host's own window: left open and never touched again once its server is gone (held by a static,
     so the leak check knows it is kept on purpose). */
 X11TestWindow* hostWindow (bool wanted)
@@ -420,12 +433,7 @@ int probeBareVst3 (const std::string& path, OwnServer& server)
     XConnectionWatch watch ({}, nullptr);
     const auto watching = watch.installAfterPlugin (
         path, [] { juce::Thread::sleep (10); }, 5000);
-    if (const auto result = playThroughLoss (session, server, watch, watching); result != 0)
-        return result;
-    Deadline unloading ("unloading the module", teardownLimit);
-    host.reset();
-    std::cout << "module unloaded in " << unloading.finish() << " s" << std::endl;
-    return 0;
+    return playThroughLossAndUnload (host, session, server, watch, watching);
 }
 
 int probeClap (const std::string& path, const std::string& scenario, OwnServer& server)
@@ -510,12 +518,7 @@ int probeClap (const std::string& path, const std::string& scenario, OwnServer& 
     XConnectionWatch watch ({withEditor ? hostWindow (true)->connection() : nullptr}, nullptr);
     const auto watching = watch.installAfterPlugin (
         path, [&] { host->pump (10); }, 3000);
-    if (const auto result = playThroughLoss (session, server, watch, watching); result != 0)
-        return result;
-    Deadline unloading ("unloading the module", teardownLimit);
-    host.reset();
-    std::cout << "module unloaded in " << unloading.finish() << " s" << std::endl;
-    return 0;
+    return playThroughLossAndUnload (host, session, server, watch, watching);
 }
 } // namespace
 
