@@ -264,7 +264,8 @@ struct Session
     std::function<void (int)> pump;
     std::function<std::vector<int>()> polled; // the descriptors the host polls for the plug-in
     std::function<bool()> offersEditor;
-    std::function<void()> closeEditor; // nothing when none is open
+    std::function<void()> closeEditor;
+    bool editorOpen = false;
     std::function<void()> destroy;
 };
 
@@ -306,6 +307,7 @@ int playThroughLoss (Session& session, OwnServer& server, XConnectionWatch& watc
     if (played > 0)
         return fail (std::to_string (played) + " requests on the lost connection during playback");
 
+    if (session.editorOpen)
     {
         Deadline closing ("closing the editor", teardownLimit);
         session.closeEditor();
@@ -387,6 +389,7 @@ int probeVst3 (const std::string& path, const std::string& scenario, OwnServer& 
         if (made == nullptr)
             return fail ("no editor on a display");
         editor = std::make_unique<EmbeddedEditor> (made, hostWindow (true)->handle());
+        session.editorOpen = true;
     }
     session.closeEditor = [&] { editor.reset(); };
     session.destroy = [&]
@@ -494,6 +497,7 @@ int probeClap (const std::string& path, const std::string& scenario, OwnServer& 
         if (!gui->setParent (p, &window) || !gui->show (p))
             return fail ("editor not shown");
         editorOpen = true;
+        session.editorOpen = true;
     }
     session.closeEditor = [&]
     {
