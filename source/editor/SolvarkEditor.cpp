@@ -6,6 +6,7 @@
 #include "kit/Alerts.h"
 #include "kit/Glass.h"
 #include "kit/Palette.h"
+#include "plugin/DisplayConnection.h"
 #include "services/Diagnostics.h"
 #include "services/Settings.h"
 
@@ -110,6 +111,10 @@ void SolvarkEditor::paint (juce::Graphics& g)
 
 void SolvarkEditor::timerCallback()
 {
+    // Nothing is on a lost display to refresh or to wait for.
+    if (solvark::DisplayConnection::wasLost())
+        return stopTimer();
+
     if (!shownAtItsSize && getWidth() == juce::roundToInt ((float) editorWidth * uiScale) &&
         tavu::isWindowOnScreen (*this))
         shownAtItsSize = true;

@@ -41,7 +41,6 @@ namespace
         {
             if (!resolve())
                 return;
-            fd = juce::X11Symbols::getInstance()->xConnectionNumber (display);
             ours = display;
             setExitHandler (display, &ioErrorExit, nullptr);
             if (!installed)
@@ -59,13 +58,22 @@ namespace
             return chained != nullptr ? chained (display) : 0;
         }
 
+        /** Xlib calls this with the dead connection still in use further up the stack: JUCE is told at
+            once, so that nothing after that call touches the connection (a request would only fill a
+            buffer that is never flushed again, and its lock may never be free again). */
         void abandon()
         {
             if (lost.exchange (true))
                 return;
-            // The dead socket stays readable (hung up): polled on, it would spin the message thread.
-            if (const auto descriptor = fd.load(); descriptor >= 0)
-                juce::LinuxEventLoop::unregisterFdCallback (descriptor);
+            const auto forget = []
+            {
+                if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+                    windowSystem->abandonDisplay();
+            };
+            if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+                forget();
+            else
+                juce::MessageManager::callAsync (forget);
         }
 
         std::atomic<bool> lost{false};
@@ -76,7 +84,6 @@ namespace
         SetIOErrorExitHandler setExitHandler = nullptr;
         std::atomic<IOErrorHandler> previous{nullptr};
         std::atomic<::Display*> ours{nullptr};
-        std::atomic<int> fd{-1};
         bool installed = false;
 
         /** Xlib before 1.7 has no exit handler: there a returning handler still ends the process. */
@@ -112,7 +119,9 @@ namespace
     }
 } // namespace
 
-bool DisplayConnection::mayShowEditor() { return !lossHandling().lost.load() && displayNamed(); }
+bool DisplayConnection::mayShowEditor() { return !wasLost() && displayNamed(); }
+
+bool DisplayConnection::wasLost() { return lossHandling().lost.load(); }
 
 bool DisplayConnection::connect()
 {

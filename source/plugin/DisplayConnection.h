@@ -11,8 +11,9 @@ namespace solvark
     ends, a render job's virtual display is stopped). So no display is guessed, and once JUCE's
     connection exists it gets a per-display exit handler (Xlib 1.7+) with a process-wide I/O
     error handler that lets it return for this display only, other connections keep whatever
-    handling the host chose. A lost connection is abandoned: JUCE stops polling its socket,
-    windows on it are left to be deleted, audio goes on and no further editor opens.
+    handling the host chose. A lost connection is abandoned: from then on JUCE acts as without X,
+    so no request goes out on it again (its windows go quiet and are deleted without one, its
+    shutdown leaves the connection alone), audio goes on and no further editor opens.
 
     `connect` runs where windows are made; the others on any thread. */
 class DisplayConnection
@@ -21,6 +22,9 @@ public:
     /** Whether an editor may be offered: DISPLAY names a server and no connection to it was lost.
         Opens nothing. */
     static bool mayShowEditor();
+
+    /** Whether the connection was lost: an open editor's window is gone for good. */
+    static bool wasLost();
 
     /** Opens JUCE's connection if need be, before an editor is made; whether the server answers.
         Message thread, or with the message manager locked (as the VST3 wrapper makes its view). */

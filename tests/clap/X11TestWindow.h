@@ -15,6 +15,8 @@ public:
 
     bool isOpen() const { return display != nullptr; }
     std::uintptr_t handle() const { return window; }
+    /** The window's own connection (an Xlib Display). */
+    void* connection() const { return display; }
     int childCount() const;
     int errors() const;
 

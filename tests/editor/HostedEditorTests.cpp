@@ -1,4 +1,5 @@
 #include "ClapTestHost.h"
+#include "EmbeddedEditor.h"
 #include "X11Screenshot.h"
 #include "X11TestWindow.h"
 #include "editor/SolvarkEditor.h"
@@ -30,31 +31,6 @@ const juce::File screenshots{SOLVARK_SCREENSHOT_DIR};
 void pumpJuce (int milliseconds) { solvark::testing::runMessageLoop (milliseconds); }
 
 juce::String percent (double scale) { return juce::String (juce::roundToInt (scale * 100.0)); }
-
-/** A host's desktop-level component holding an editor inside the test's X11 window. Like a host,
-    it deletes the editor before its own window, so the plug-in never touches a destroyed window. */
-struct EmbeddedEditor
-{
-    EmbeddedEditor (juce::AudioProcessorEditor* editorToShow, std::uintptr_t parent) : editor (editorToShow)
-    {
-        holder.addAndMakeVisible (*editor);
-        const auto area = editor->getBoundsInParent();
-        holder.setSize (area.getRight(), area.getBottom());
-        holder.addToDesktop (0, reinterpret_cast<void*> (parent));
-        holder.setVisible (true);
-    }
-
-    ~EmbeddedEditor()
-    {
-        holder.removeAllChildren();
-        editor->processor.editorBeingDeleted (editor.get());
-        editor.reset();
-        holder.removeFromDesktop();
-    }
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-    juce::Component holder;
-};
 
 /** The window's contents once the editor has painted its panel there: a loaded machine may take
     a while to get the first frames onto the screen. */
