@@ -287,7 +287,6 @@ void SolvarkEditor::openOverlay (std::unique_ptr<juce::Component> content, juce:
     overlay->setBounds (placement.bounds);
     overlay->setTransform (juce::AffineTransform::scale (placement.k));
     overlay->toFront (overlay->isShowing());
-    keepFocus();
 }
 
 void SolvarkEditor::closeOverlay()

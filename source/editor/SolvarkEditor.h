@@ -37,7 +37,6 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
     bool keyPressed (const juce::KeyPress& key) override;
-    void focusOfChildComponentChanged (FocusChangeType) override { embeddedFocus.focusMovedInside(); }
 
     void refreshTopBar();
     void pushMidiMappings();
@@ -66,8 +65,6 @@ public:
     /** Whether the user has seen the editor on the screen at its own size: from then on a resize by
         the host is the user's and is stored. */
     bool hasBeenShownAtItsSize() const { return shownAtItsSize; }
-    /** Keeps the focus just given inside the editor when the host hands the window's focus back. */
-    void keepFocus() { embeddedFocus.keepCurrentFocus(); }
     solvark::ui::SolvarkPanel& getPanel() { return panel; }
     tavu::TopBar& getTopBar() { return topBar; }
     juce::Component& getView() { return view; }

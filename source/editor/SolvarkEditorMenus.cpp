@@ -67,11 +67,7 @@ void SolvarkEditor::badgeClicked() { updates.badgeClicked (topBar.badgeText()); 
 juce::PopupMenu SolvarkEditor::buildControlMenu (const juce::String& paramId)
 {
     return solvark::ui::buildControlMenu (*this, processor, paramId, solvark::ui::paramHelp (paramId),
-                                          [this, paramId]
-                                          {
-                                              panel.showValueEditor (paramId);
-                                              keepFocus();
-                                          });
+                                          [this, paramId] { panel.showValueEditor (paramId); });
 }
 
 void SolvarkEditor::showControlMenu (const juce::String& paramId)

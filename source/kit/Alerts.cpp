@@ -67,6 +67,21 @@ namespace
         /** The component the alert belongs to; null when none was given or it is gone. */
         juce::Component::SafePointer<juce::Component> owner;
 
+        /** The window is mapped later than it is made visible (a window manager maps it), so the focus
+            the framework gives as the alert opens finds no window to go to: once the window is on the
+            screen, a text field of the alert takes the keys. */
+        void broughtToFront() override
+        {
+            if (hasKeyboardFocus (true))
+                return;
+            for (auto* child : getChildren())
+                if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->isShowing())
+                {
+                    field->grabKeyboardFocus();
+                    return;
+                }
+        }
+
         bool keyPressed (const juce::KeyPress& key) override
         {
             for (int i = 0; i < getNumButtons(); ++i)

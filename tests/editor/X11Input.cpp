@@ -39,6 +39,8 @@ X11Input::~X11Input()
 {
     if (display == nullptr)
         return;
+    if (requestor != 0)
+        XDestroyWindow (dpy (display), requestor);
     XSetErrorHandler (reinterpret_cast<XErrorHandler> (previousHandler));
     XCloseDisplay (dpy (display));
 }
@@ -122,7 +124,10 @@ void X11Input::type (const juce::String& text)
     }
 }
 
-void X11Input::key (unsigned long keysym, bool withControl) { keyStroke (keysym, false, withControl); }
+void X11Input::key (unsigned long keysym, bool withControl, bool withShift)
+{
+    keyStroke (keysym, withShift, withControl);
+}
 
 std::uintptr_t X11Input::popupMenu() const
 {
@@ -149,30 +154,108 @@ std::uintptr_t X11Input::popupMenu() const
     return found;
 }
 
-bool X11Input::focusIsEmbeddedIn (std::uintptr_t window) const
+int X11Input::focusDepthIn (std::uintptr_t window) const
 {
     auto* d = dpy (display);
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus (d, &focus, &revert);
     if (focus == None || focus == PointerRoot || window == 0)
-        return false;
+        return -1;
 
-    // Up from the focus window: the host's window must be two or more steps above it.
     int steps = 0;
     for (auto w = focus; w != 0 && w != DefaultRootWindow (d); ++steps)
     {
         if (w == (::Window) window)
-            return steps >= 2;
+            return steps;
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
         if (XQueryTree (d, w, &root, &parent, &children, &count) == 0)
-            return false;
+            return -1;
         if (children != nullptr)
             XFree (children);
         w = parent;
     }
-    return false;
+    return -1;
+}
+
+// The host's window must be two or more steps above the focus window.
+bool X11Input::focusIsEmbeddedIn (std::uintptr_t window) const { return focusDepthIn (window) >= 2; }
+
+bool X11Input::pointerIsFree() const
+{
+    auto* d = dpy (display);
+    if (XGrabPointer (d, DefaultRootWindow (d), False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) !=
+        GrabSuccess)
+        return false;
+    XUngrabPointer (d, CurrentTime);
+    XFlush (d);
+    return true;
+}
+
+bool X11Input::focusIsIn (std::uintptr_t window) const { return focusDepthIn (window) >= 0; }
+
+bool X11Input::convertSelection (unsigned long selection, const std::function<void()>& pump)
+{
+    auto* d = dpy (display);
+    if (requestor == 0)
+        requestor = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, 1, 1, 0, 0, 0);
+    const auto property = XInternAtom (d, "SOLVARK_TEST_SELECTION", False);
+    XDeleteProperty (d, requestor, property);
+    XConvertSelection (d, (Atom) selection, XInternAtom (d, "UTF8_STRING", False), property, requestor, CurrentTime);
+    XFlush (d);
+
+    const auto end = juce::Time::getMillisecondCounter() + 10000;
+    XEvent event{};
+    while (XCheckTypedWindowEvent (d, requestor, SelectionNotify, &event) == False)
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+        pump();
+    }
+    return event.xselection.property != None;
+}
+
+bool X11Input::syncWithSelectionOwner (const std::function<void()>& pump)
+{
+    if (XGetSelectionOwner (dpy (display), XA_PRIMARY) == None)
+        return true;
+    return convertSelection (XA_PRIMARY, pump);
+}
+
+std::optional<juce::String> X11Input::copyFocusedText (const std::function<void()>& pump)
+{
+    auto* d = dpy (display);
+    const auto clipboard = XInternAtom (d, "CLIPBOARD", False);
+    XSetSelectionOwner (d, clipboard, None, CurrentTime);
+    keyStroke (XK_a, false, true);
+    keyStroke (XK_c, false, true);
+
+    // The owner of the primary selection reads the keys before this request, on the same connection.
+    if (XGetSelectionOwner (d, XA_PRIMARY) != None)
+        syncWithSelectionOwner (pump);
+    else
+        for (const auto end = juce::Time::getMillisecondCounter() + 10000;
+             XGetSelectionOwner (d, clipboard) == None && juce::Time::getMillisecondCounter() < end;)
+            pump();
+
+    if (XGetSelectionOwner (d, clipboard) == None || !convertSelection (clipboard, pump))
+        return std::nullopt;
+
+    const auto property = XInternAtom (d, "SOLVARK_TEST_SELECTION", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    juce::String text;
+    if (XGetWindowProperty (d, requestor, property, 0, 1 << 16, True, AnyPropertyType, &type, &format, &count, &after,
+                            &data) == Success &&
+        data != nullptr)
+        text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) count);
+    if (data != nullptr)
+        XFree (data);
+    keyStroke (XK_End, false);
+    return text;
 }
 
 bool X11Input::isViewable (std::uintptr_t window) const

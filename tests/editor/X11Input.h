@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <juce_graphics/juce_graphics.h>
+#include <optional>
 #include <string>
 
 namespace solvark::testing
@@ -27,7 +29,7 @@ public:
     /** Types printable ASCII text, with Shift where a character needs it. */
     void type (const juce::String& text);
     /** Presses and releases one key, named by its keysym (X11/keysymdef.h). */
-    void key (unsigned long keysym, bool withControl = false);
+    void key (unsigned long keysym, bool withControl = false, bool withShift = false);
 
     /** The tallest mapped override-redirect window on the screen, if taller than a tooltip: the
         open pop-up menu. 0 without one. */
@@ -35,6 +37,21 @@ public:
     /** Whether the X input focus is on a window embedded in a window's child (as a plug-in's window
         is in its host's), so keys go there rather than to the host's own windows. */
     bool focusIsEmbeddedIn (std::uintptr_t window) const;
+    /** Whether no client holds the pointer: a window manager that takes a click to activate a window
+        holds it until it has passed the click on, so keys sent before then overtake the click. */
+    bool pointerIsFree() const;
+    /** Waits until the owner of the primary selection (a program that has copied text) has read every
+        event the X server sent it before now: its answer to a request for the selection comes after
+        them. True at once when no program owns it. */
+    bool syncWithSelectionOwner (const std::function<void()>& pump);
+    /** Whether the X input focus is on a window or one of its descendants. */
+    bool focusIsIn (std::uintptr_t window) const;
+    /** Copies the text of the field that has the keyboard focus as a user does (Control+A, Control+C)
+        and puts the caret back at its end (End); nothing when no field took the keys (an empty field
+        copies nothing either). `pump` runs the program's event loop a little. Once a program owns the
+        primary selection (any copy makes it so), a request for it answers after the keys are handled,
+        so "nothing copied" is known without waiting for time to pass. */
+    std::optional<juce::String> copyFocusedText (const std::function<void()>& pump);
     /** Whether a window is mapped with all its ancestors. */
     bool isViewable (std::uintptr_t window) const;
     /** The colour the screen shows at a point of a window, black outside it. */
@@ -46,8 +63,14 @@ public:
 
 private:
     void keyStroke (unsigned long keysym, bool shifted, bool withControl = false);
+    /** How many steps up from the focus window a window is; -1 when it is not above it. */
+    int focusDepthIn (std::uintptr_t window) const;
+
+    /** Converts a selection into a property of a window of the test's own; false without an answer. */
+    bool convertSelection (unsigned long selection, const std::function<void()>& pump);
 
     void* display = nullptr;
+    unsigned long requestor = 0;
     void* previousHandler = nullptr;
 };
 } // namespace solvark::testing

@@ -30,15 +30,24 @@ struct Window : juce::Component
 
     ~Window() override { removeFromDesktop(); }
 
-    void focusOfChildComponentChanged (FocusChangeType) override { focus.focusMovedInside(); }
-
     Focusable before, field;
     tavu::EmbeddedFocus focus{*this};
 };
 
-/** A pop-up menu takes the window's keyboard focus; its action focuses a field; the window gets the focus
-    back and the framework restores the component of before the menu: the field must keep it. */
-TEST (EmbeddedFocus, AFieldFocusedWhileTheWindowHadNoFocusKeepsItWhenTheFocusReturns)
+struct FocusReturn
+{
+    const char* what;
+    bool fieldFocusedMeanwhile;
+};
+
+class EmbeddedFocus : public ::testing::TestWithParam<FocusReturn>
+{
+};
+
+/** The window loses the keyboard (a pop-up menu, the host's window or another program takes it); a
+    click or a menu's action may focus a field meanwhile; then the window gets the keyboard back. A
+    field focused meanwhile keeps the focus; without one, the component of before gets it back. */
+TEST_P (EmbeddedFocus, WhenTheWindowGetsTheKeyboardBackTheNewestFocusHoldsAtOnce)
 {
     Window window;
     ASSERT_TRUE (runMessageLoopUntil ([&] { return window.isShowing(); }, 5000));
@@ -50,14 +59,22 @@ TEST (EmbeddedFocus, AFieldFocusedWhileTheWindowHadNoFocusKeepsItWhenTheFocusRet
     runMessageLoop (20);
     ASSERT_TRUE (window.before.hasKeyboardFocus (false));
 
-    window.getPeer()->handleFocusLoss(); // the menu opens
+    window.getPeer()->handleFocusLoss();
     runMessageLoop (20);
-    window.field.grabKeyboardFocus(); // its action
-    window.focus.keepCurrentFocus();
+    if (GetParam().fieldFocusedMeanwhile)
+        window.field.grabKeyboardFocus();
     runMessageLoop (20);
-    window.getPeer()->handleFocusGain(); // the menu is gone
-    ASSERT_TRUE (window.before.hasKeyboardFocus (false)) << "the framework hands the old focus back";
+    window.getPeer()->handleFocusGain();
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return window.field.hasKeyboardFocus (false); }, 2000));
+    // Keys queued behind the window's focus event are read before any message: no later correction.
+    auto& expected = GetParam().fieldFocusedMeanwhile ? window.field : window.before;
+    EXPECT_TRUE (expected.hasKeyboardFocus (false));
+    runMessageLoop (50);
+    EXPECT_TRUE (expected.hasKeyboardFocus (false));
 }
+
+INSTANTIATE_TEST_SUITE_P (Cases, EmbeddedFocus,
+                          ::testing::Values (FocusReturn{"aFieldFocusedMeanwhile", true},
+                                             FocusReturn{"nothingFocusedMeanwhile", false}),
+                          [] (const auto& test) { return std::string (test.param.what); });
 } // namespace
