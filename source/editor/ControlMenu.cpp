@@ -7,6 +7,9 @@ namespace solvark::ui
 {
 namespace
 {
+    /** The width help rows may take when the menu's other rows are narrower: about that of the main menu's. */
+    constexpr int helpRowWidth = 220;
+
     /** Returns an action that makes one change inside a gesture, as a knob would. */
     std::function<void()> setTo (juce::RangedAudioParameter& parameter, float normalised)
     {
@@ -74,8 +77,11 @@ juce::PopupMenu buildControlMenu (juce::Component& editor, SolvarkProcessor& pro
 
     if (helpText.isNotEmpty())
     {
+        // On one row the help made the menu several times as wide as its other rows.
+        auto& look = editor.getLookAndFeel();
+        const auto width = juce::jmax (tavu::widestRowWidth (menu, look), helpRowWidth);
         menu.addSeparator();
-        menu.addItem (tavu::menuItem (helpText, {}, {}, false));
+        tavu::addWrappedNote (menu, look, helpText, width);
     }
     return menu;
 }

@@ -32,6 +32,58 @@ juce::PopupMenu::Item withTip (juce::PopupMenu::Item item, const juce::String& t
     return item;
 }
 
+namespace
+{
+    /** As the menu measures a row: its text, and its right-hand text after three spaces. */
+    int rowWidth (juce::LookAndFeel& look, const juce::String& text, const juce::String& rightText = {})
+    {
+        int width = 0, height = 0;
+        look.getIdealPopupMenuItemSizeWithOptions (rightText.isEmpty() ? text : text + "   " + rightText, false, -1,
+                                                   width, height, {});
+        return width;
+    }
+} // namespace
+
+int widestRowWidth (const juce::PopupMenu& menu, juce::LookAndFeel& look)
+{
+    int widest = 0;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        int width = 0, height = 0;
+        if (item.customComponent != nullptr)
+            item.customComponent->getIdealSize (width, height);
+        else if (!item.isSeparator)
+            width = rowWidth (look, item.text, item.shortcutKeyDescription);
+        widest = juce::jmax (widest, width);
+    }
+    return widest;
+}
+
+void addWrappedNote (juce::PopupMenu& menu, juce::LookAndFeel& look, const juce::String& text, int maxRowWidth)
+{
+    juce::StringArray words;
+    words.addTokens (text, " ", {});
+    words.removeEmptyStrings();
+
+    juce::String line;
+    for (const auto& word : words)
+    {
+        const auto longer = line.isEmpty() ? word : line + " " + word;
+        if (line.isNotEmpty() && rowWidth (look, longer) > maxRowWidth)
+        {
+            menu.addItem (menuItem (line, {}, {}, false));
+            line = word;
+        }
+        else
+        {
+            line = longer;
+        }
+    }
+    if (line.isNotEmpty())
+        menu.addItem (menuItem (line, {}, {}, false));
+}
+
 TipRow::TipRow (juce::PopupMenu::Item itemToShow)
     : juce::PopupMenu::CustomComponent (true), item (std::move (itemToShow))
 {

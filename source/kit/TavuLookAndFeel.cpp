@@ -29,7 +29,21 @@ TavuLookAndFeel::TavuLookAndFeel()
     setColour (juce::Slider::trackColourId, palette::withAlphaByte (palette::accent, 0x99));
     setColour (juce::Slider::rotarySliderFillColourId, palette::accent);
     setColour (juce::ToggleButton::tickColourId, palette::accent);
+    setColour (juce::TextEditor::highlightColourId, palette::withAlphaByte (palette::accent, 0x66));
+    setColour (juce::TextEditor::highlightedTextColourId, palette::text);
     setTooltipColours (*this);
+}
+
+juce::Font TavuLookAndFeel::getAlertWindowTitleFont() { return font (condensedBold, 19.0f, 0.04f); }
+
+// Also the font of a dialog's text field.
+juce::Font TavuLookAndFeel::getAlertWindowMessageFont() { return font (condensedSemiBold, 16.0f, 0.02f); }
+
+juce::Font TavuLookAndFeel::getAlertWindowFont() { return font (condensedSemiBold, 13.0f, 0.03f); }
+
+juce::Font TavuLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    return font (condensedBold, juce::jmin (15.0f, (float) buttonHeight * 0.6f), 0.08f);
 }
 
 TooltipLook::TooltipLook()

@@ -40,11 +40,14 @@ Platform::Platform (juce::AudioProcessor& p, juce::AudioProcessorValueTreeState&
     bypassValue = parameters.getRawParameterValue ("bypass");
     processor.addListener (this);
     undoManager.clearUndoHistory();
+    reportedExtras = savedExtras();
+    midiLearn.addChangeListener (&mappingListener);
     startTimer (33);
 }
 
 Platform::~Platform()
 {
+    midiLearn.removeChangeListener (&mappingListener);
     stopTimer();
     cancelPendingUpdate();
     processor.removeListener (this);
@@ -95,6 +98,13 @@ void Platform::newUndoTransaction()
     undoManager.beginNewTransaction();
 }
 
+void Platform::audioProcessorParameterChanged (juce::AudioProcessor*, int, float)
+{
+    // Only the message thread's own steps ask; a host's automation on its audio thread is not one of them.
+    if (isMessageThread())
+        parameterNotices.fetch_add (1, std::memory_order_relaxed);
+}
+
 void Platform::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int)
 {
     ++gestureCount;
@@ -125,10 +135,11 @@ void Platform::applyTarget (const juce::NamedValueSet& values, const PresetIdent
     if (const auto current = identity(); !(current == newIdentity))
         undoManager.perform (new IdentityAction (*this, current, newIdentity));
 
-    applyPreset (processor, values);
+    const int moved = applyPreset (processor, values);
 
     applying = wasApplying;
     newUndoTransaction();
+    reportStateChange (moved > 0);
 }
 
 void Platform::load (const Target& target)
@@ -306,8 +317,10 @@ void Platform::undoOrRedo (bool isUndo)
     perform (
         [this, isUndo]
         {
+            const auto noticesBefore = parameterNotices.load();
             if (isUndo ? undoManager.undo() : undoManager.redo())
                 syncTreeToParameters();
+            reportStateChange (parameterNotices.load() != noticesBefore);
         },
         mayDefer);
 }
@@ -366,7 +379,10 @@ int Platform::saveUserPreset (const juce::String& name, const PresetMeta& meta, 
     juce::String savedName;
     const int code = saveUserPresetFile (record, overwrite, savedName);
     if (code == 0)
+    {
         setIdentity ({savedName, PresetKind::user, currentSlot()}, true);
+        reportStateChange();
+    }
     return code;
 }
 
@@ -394,9 +410,14 @@ bool Platform::savePresetFile (const juce::File& target)
         return false;
 
     if (isUserPresetFile (file))
+    {
         setIdentity ({record.name, PresetKind::user, currentSlot()}, true);
+        reportStateChange();
+    }
     else
+    {
         changeBroadcaster.sendChangeMessage();
+    }
     return true;
 }
 
@@ -418,6 +439,7 @@ bool Platform::renameUserPreset (const juce::String& oldName, const juce::String
         id = currentIdentity;
     }
     setIdentity (id, true);
+    reportStateChange();
     return true;
 }
 
@@ -431,6 +453,7 @@ bool Platform::deleteUserPreset (const juce::String& name)
     if (id.kind == PresetKind::user && id.name == name)
         id.kind = PresetKind::file;
     setIdentity (id, true);
+    reportStateChange();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <optional>
+#include <vector>
 
 namespace solvark
 {
@@ -109,7 +110,7 @@ public:
     void setCurrentProgram (int index);
     juce::String getProgramName (int index) const;
 
-    // Editor scale (any thread); 0 = never set
+    // Editor scale (any thread); 0 = never set. A change made on the message thread is told to the host.
     void setUiScale (float scale);
     float getUiScale() const;
 
@@ -123,7 +124,26 @@ public:
     juce::ChangeBroadcaster changeBroadcaster;
 
 private:
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    /** What the state holds besides the parameter values. */
+    struct SavedExtras
+    {
+        juce::String name;
+        PresetKind kind = PresetKind::factory;
+        float uiScale = 0.0f;
+        std::vector<MidiMapping> mappings;
+
+        bool operator== (const SavedExtras& other) const;
+    };
+
+    /** Hears the MIDI-learn map's change messages. */
+    struct MappingListener : juce::ChangeListener
+    {
+        explicit MappingListener (Platform& p) : platform (p) {}
+        void changeListenerCallback (juce::ChangeBroadcaster*) override;
+        Platform& platform;
+    };
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override;
     void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override;
@@ -145,6 +165,16 @@ private:
     /** Marks the fading change as applied so the audio fades back in. */
     void endFade();
     void storeFactoryIndex (const PresetIdentity& id, bool notifyHost);
+    void storeUiScale (float scale);
+
+    SavedExtras savedExtras() const;
+    /** Message thread: when what the state holds besides the parameter values differs from what the
+        host last heard of, tells it (a non-parameter state change: its "modified" mark), unless the
+        parameter changes of the same step told it already. Elsewhere nothing: a host that loads a
+        state, or any thread but the message thread, is never answered with a change. */
+    void reportStateChange (bool parametersTold = false);
+    /** The host's own load: what it now holds counts as told. */
+    void rememberReportedState();
 
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
@@ -167,6 +197,11 @@ private:
     std::atomic<float> uiScale{0.0f};
     bool applying = false;
     std::atomic<int> gestureCount{0};
+
+    SavedExtras reportedExtras; // guarded by `lock`
+    /** Parameter changes announced on the message thread, to see whether a step moved any. */
+    std::atomic<unsigned> parameterNotices{0};
+    MappingListener mappingListener{*this};
 
     // Fade of the message thread
     bool fadePending = false;

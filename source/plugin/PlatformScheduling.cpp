@@ -171,7 +171,13 @@ void Platform::takePendingProgram()
         loadFactory (program, false);
 }
 
-void Platform::setUiScale (float scale) { uiScale = scale > 0.0f ? juce::jlimit (0.75f, 2.0f, scale) : 0.0f; }
+void Platform::setUiScale (float scale)
+{
+    storeUiScale (scale);
+    reportStateChange();
+}
+
+void Platform::storeUiScale (float scale) { uiScale = scale > 0.0f ? juce::jlimit (0.75f, 2.0f, scale) : 0.0f; }
 
 float Platform::getUiScale() const { return uiScale.load(); }
 } // namespace solvark

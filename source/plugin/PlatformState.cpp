@@ -212,6 +212,43 @@ void Platform::getState (juce::MemoryBlock& destData)
         juce::AudioProcessor::copyXmlToBinary (*xml, destData);
 }
 
+bool Platform::SavedExtras::operator== (const SavedExtras& other) const
+{
+    const auto sameMapping = [] (const MidiMapping& a, const MidiMapping& b)
+    { return a.cc == b.cc && a.paramId == b.paramId; };
+    return name == other.name && kind == other.kind && juce::exactlyEqual (uiScale, other.uiScale) &&
+           std::equal (mappings.begin(), mappings.end(), other.mappings.begin(), other.mappings.end(), sameMapping);
+}
+
+Platform::SavedExtras Platform::savedExtras() const
+{
+    const auto id = identity();
+    return {id.name, id.kind, uiScale.load(), midiLearn.mappings()};
+}
+
+void Platform::reportStateChange (bool parametersTold)
+{
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    {
+        const juce::ScopedLock sl (lock);
+        auto now = savedExtras();
+        if (now == reportedExtras)
+            return;
+        reportedExtras = std::move (now);
+    }
+    if (!parametersTold)
+        processor.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withNonParameterStateChanged (true));
+}
+
+void Platform::rememberReportedState()
+{
+    const juce::ScopedLock sl (lock);
+    reportedExtras = savedExtras();
+}
+
+void Platform::MappingListener::changeListenerCallback (juce::ChangeBroadcaster*) { platform.reportStateChange(); }
+
 bool Platform::isState (const void* data, int sizeInBytes) { return readStateXml (data, sizeInBytes) != nullptr; }
 
 void Platform::setState (const void* data, int sizeInBytes)
@@ -232,7 +269,7 @@ void Platform::setState (const void* data, int sizeInBytes)
     const auto kind = presetKindFromText (tree.getProperty (bankKey).toString());
 
     if (const double scale = tree.getProperty (uiSizeKey, 0.0); scale > 0.0)
-        setUiScale (static_cast<float> (scale));
+        storeUiScale (static_cast<float> (scale));
 
     const auto midi = tree.getChildWithName (midiType);
     midiLearn.fromValueTree (midi);
@@ -292,6 +329,7 @@ void Platform::setState (const void* data, int sizeInBytes)
     parameters.replaceState (tree);
 
     setIdentity ({name, kind, 0}, false);
+    rememberReportedState();
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {

@@ -42,11 +42,35 @@ namespace
                                                 "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
         return reserved.contains (name, true);
     }
+
+    /** What createLegalFileName drops, dropped here one character at a time, so that the spaces on either side
+        of a dropped character do not end up side by side ("Vox / X" is "Vox X"). A run of spaces the user typed
+        without anything dropped in it stays as it is: stored names may hold one. */
+    juce::String dropIllegalCharacters (const juce::String& text)
+    {
+        juce::String kept;
+        bool afterDrop = false;
+        for (auto c : text)
+        {
+            const auto single = juce::String::charToString (c);
+            if (juce::File::createLegalFileName (single).isEmpty())
+            {
+                afterDrop = true;
+                continue;
+            }
+            if (afterDrop && juce::CharacterFunctions::isWhitespace (c) &&
+                (kept.isEmpty() || juce::CharacterFunctions::isWhitespace (kept.getLastCharacter())))
+                continue;
+            afterDrop = false;
+            kept += single;
+        }
+        return kept;
+    }
 } // namespace
 
 juce::String sanitisePresetName (const juce::String& text)
 {
-    auto name = juce::File::createLegalFileName (text.trim()).trim();
+    auto name = juce::File::createLegalFileName (dropIllegalCharacters (text.trim())).trim();
     while (name.endsWithChar ('.'))
         name = name.dropLastCharacters (1).trimEnd();
     return isReservedDeviceName (name) ? juce::String() : name;

@@ -1,5 +1,7 @@
 #include "MenuInspection.h"
 #include "editor/ControlMenu.h"
+#include "editor/ParamHelp.h"
+#include "kit/MenuLook.h"
 #include "plugin/SolvarkProcessor.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +103,50 @@ TEST_F (ControlMenu, NoHelpMeansNoTrailingSeparator)
     const auto rows = rowsOf (menu ("mix", {}));
     ASSERT_FALSE (rows.empty());
     EXPECT_EQ (rows.back().text, "MIDI learn");
+}
+
+TEST_F (ControlMenu, TheHelpIsWrappedOverRowsNoWiderThanAUsualMenu)
+{
+    tavu::MenuLook look; // the editor's
+    editor->setLookAndFeel (&look);
+    const auto widthOf = [&] (const juce::String& text)
+    {
+        int width = 0, height = 0;
+        look.getIdealPopupMenuItemSizeWithOptions (text, false, -1, width, height, {});
+        return width;
+    };
+
+    for (const auto* id :
+         {"mode", "amount", "snap", "mix", "output", "hot", "delta", "bypass", "scHpf", "scExt", "os", "osOffline"})
+    {
+        SCOPED_TRACE (id);
+        const auto help = solvark::ui::paramHelp (id);
+        ASSERT_TRUE (help.isNotEmpty());
+        const auto withHelp = menu (id, help);
+        const auto without = menu (id, {});
+        const auto usual = juce::jmax (tavu::widestRowWidth (without, look), 220);
+        EXPECT_LE (tavu::widestRowWidth (withHelp, look), usual) << "the help widens the menu";
+
+        // Every help row is disabled, and together they hold the help word for word.
+        const auto rows = rowsOf (withHelp);
+        const auto firstHelpRow = rowsOf (without).size() + 1;
+        ASSERT_GT (rows.size(), firstHelpRow);
+        EXPECT_TRUE (rows[firstHelpRow - 1].separator);
+        juce::StringArray lines;
+        for (auto i = firstHelpRow; i < rows.size(); ++i)
+        {
+            EXPECT_FALSE (rows[i].enabled);
+            EXPECT_FALSE (rows[i].action);
+            EXPECT_LE (widthOf (rows[i].text), usual);
+            lines.add (rows[i].text);
+        }
+        EXPECT_EQ (lines.joinIntoString (" "), help);
+        if (widthOf (help) > usual)
+        {
+            EXPECT_GT (lines.size(), 1);
+        }
+    }
+    editor->setLookAndFeel (nullptr);
 }
 
 TEST_F (ControlMenu, AnUnknownIdentifierGivesNoMenu)

@@ -261,19 +261,34 @@ TEST_F (EditorMenus, ScreenshotsOfTheMenusThePlateAndTheAboutCard)
     ASSERT_TRUE (pumpUntil ([] { return openMenuWindow() != nullptr; }));
     auto* mainMenu = openMenuWindow();
     EXPECT_GE (mainMenu->getWidth(), 236);
+    const auto mainMenuWidth = mainMenu->getWidth();
     const auto menuShot = snapshot (*mainMenu);
     EXPECT_GT (drawnPixels (menuShot), 500);
     save (menuShot, "main_menu");
     juce::PopupMenu::dismissAllActiveMenus();
     pump (100);
 
-    editor.showControlMenu ("os");
-    ASSERT_TRUE (pumpUntil ([] { return openMenuWindow() != nullptr; }));
-    const auto controlShot = snapshot (*openMenuWindow());
-    EXPECT_GT (drawnPixels (controlShot), 100);
-    save (controlShot, "control_menu_os");
-    juce::PopupMenu::dismissAllActiveMenus();
-    pump (100);
+    // The help, wrapped over rows, makes a control menu no wider than the main menu or its own other rows.
+    for (const auto* id : {"os", "amount"})
+    {
+        auto withoutHelp = solvark::ui::buildControlMenu (editor, processor, id, {}, {});
+        withoutHelp.setLookAndFeel (&editor.getLookAndFeel());
+        withoutHelp.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor));
+        ASSERT_TRUE (pumpUntil ([] { return openMenuWindow() != nullptr; }));
+        const auto usualWidth = juce::jmax (mainMenuWidth, openMenuWindow()->getWidth());
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (pumpUntil ([] { return openMenuWindow() == nullptr; }));
+
+        editor.showControlMenu (id);
+        ASSERT_TRUE (pumpUntil ([] { return openMenuWindow() != nullptr; }));
+        auto* controlMenu = openMenuWindow();
+        EXPECT_LE (controlMenu->getWidth(), usualWidth) << id;
+        const auto controlShot = snapshot (*controlMenu);
+        EXPECT_GT (drawnPixels (controlShot), 100);
+        save (controlShot, juce::String ("control_menu_") + id);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (100);
+    }
 
     editor.getPresetDialogs().showSaveAs();
     pump (100);

@@ -1,5 +1,7 @@
 #include "PanelTestSupport.h"
 #include "editor/PanelLayoutFile.h"
+#include "kit/KitTestSupport.h"
+#include "kit/MenuLook.h"
 
 using namespace solvark::testing;
 using solvark::ui::SolvarkPanel;
@@ -289,6 +291,28 @@ TEST_F (PanelTest, CtrlClickOnAKnobOpensTheValueFieldWithoutAGesture)
     EXPECT_EQ (field->getBounds(), juce::Rectangle<int> (550, 199, 80, 22));
     EXPECT_EQ (field->getText(), param ("output").getCurrentValueAsText());
     EXPECT_EQ (field->getHighlightedRegion().getLength(), field->getText().length());
+}
+
+TEST_F (PanelTest, TheValueFieldsSelectedTextIsReadable)
+{
+    tavu::MenuLook look; // the editor's look, which the panel inherits inside it
+    panel.setLookAndFeel (&look);
+    panel.showValueEditor ("output");
+    auto* field = panel.getValueEditor();
+    ASSERT_NE (field, nullptr);
+    const auto selection = field->getHighlightedRegion();
+    ASSERT_EQ (selection.getLength(), field->getTotalNumChars()) << "opens with its text selected";
+
+    const auto image = tavu::testing::paintComponent (*field);
+    EXPECT_GE (tavu::testing::textContrast (image, field->getTextBounds (selection).getBounds()), 4.5);
+
+    const auto shot = juce::File (SOLVARK_PANEL_SCREENSHOT_DIR).getChildFile ("value_field_selected.png");
+    shot.getParentDirectory().createDirectory();
+    shot.deleteFile();
+    if (auto stream = shot.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (image.rescaled (image.getWidth() * 4, image.getHeight() * 4),
+                                                   *stream);
+    panel.setLookAndFeel (nullptr);
 }
 
 TEST_F (PanelTest, TheValueFieldOutlivesTheWindowLosingTheKeyboardButNotAClickElsewhere)

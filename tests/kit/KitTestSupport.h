@@ -3,8 +3,10 @@
 #include "support/MessageLoop.h"
 #include "support/OfflineHost.h"
 
+#include <cmath>
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
 
 namespace tavu::testing
 {
@@ -76,6 +78,41 @@ inline juce::Rectangle<int> inkBounds (const juce::Image& image)
                 any = true;
             }
     return bounds;
+}
+
+/** Relative luminance of an opaque colour, 0 (black) to 1 (white). */
+inline double luminance (juce::Colour c)
+{
+    const auto linear = [] (juce::uint8 byte)
+    {
+        const auto v = byte / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow ((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+/** How readable the text inside an area is: the contrast ratio (1 to 21) of the pixel that differs most in
+    luminance from the area's commonest colour, its background. Readable text needs 4.5 or more. */
+inline double textContrast (const juce::Image& image, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (image.getBounds());
+    std::map<juce::uint32, int> counts;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            ++counts[image.getPixelAt (x, y).getARGB()];
+    if (counts.empty())
+        return 1.0;
+    const auto background = std::max_element (counts.begin(), counts.end(),
+                                              [] (const auto& a, const auto& b) { return a.second < b.second; })
+                                ->first;
+    const auto lb = luminance (juce::Colour (background));
+    double best = 1.0;
+    for (const auto& [argb, count] : counts)
+    {
+        const auto l = luminance (juce::Colour (argb));
+        best = juce::jmax (best, (juce::jmax (l, lb) + 0.05) / (juce::jmin (l, lb) + 0.05));
+    }
+    return best;
 }
 
 /** Runs the message loop until the condition holds or about a second has passed. */

@@ -1,3 +1,4 @@
+#include "kit/Glass.h"
 #include "kit/KitTestSupport.h"
 #include "kit/MenuLook.h"
 #include "kit/Palette.h"
@@ -55,5 +56,41 @@ TEST (Looks, TooltipLookKeepsJucesSchemeElsewhere)
     }
     EXPECT_EQ (menuLook.findColour (juce::PopupMenu::backgroundColourId),
                palette::panel.withAlpha ((juce::uint8) 0xe6));
+}
+
+TEST (Looks, SelectedTextIsReadableInEveryField)
+{
+    tavu::MenuLook look;
+    struct Field
+    {
+        const char* what;
+        bool styled;
+        juce::Colour under;
+    };
+    // A plain field (the value field, a dialog's field) draws its own background; a styled one (search,
+    // save-as) lies on dark glass.
+    const Field fields[] = {{"plain field", false, juce::Colours::transparentBlack},
+                            {"styled field on glass", true, palette::deep}};
+    for (const auto& f : fields)
+    {
+        SCOPED_TRACE (f.what);
+        juce::TextEditor field;
+        field.setLookAndFeel (&look);
+        if (f.styled)
+            tavu::styleTextEditor (field, "Search", false);
+        field.setBounds (0, 0, 200, 30);
+        field.setText ("Snappy Vox 2");
+        field.selectAll();
+        const auto image = paintImage (200, 30,
+                                       [&] (juce::Graphics& g)
+                                       {
+                                           g.fillAll (f.under);
+                                           field.paintEntireComponent (g, true);
+                                       });
+        const auto selected = field.getTextBounds ({0, field.getTotalNumChars()}).getBounds();
+        ASSERT_FALSE (selected.isEmpty());
+        EXPECT_GE (textContrast (image, selected), 4.5);
+        field.setLookAndFeel (nullptr);
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "KitTestSupport.h"
 #include "PresetBrowserTestSupport.h"
+#include "kit/MenuLook.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +226,48 @@ TEST_F (Browser, FailedRenameChangesNothingAndTellsTheUser)
     ASSERT_NE (message, nullptr) << "the user is told";
     EXPECT_EQ (message->getName(), "Rename preset");
     answerAlert (0);
+}
+
+TEST_F (Browser, TheRenameDialogIsDrawnInTheKitsFacesWithReadableSelectedText)
+{
+    tavu::MenuLook look; // what the editor installs, and the browser inherits there
+    auto browser = open();
+    browser->setLookAndFeel (&look);
+    browser->promptRename (owner.items[5]);
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr);
+    auto* field = alert->getTextEditor ("name");
+    ASSERT_NE (field, nullptr);
+
+    const auto isKitFace = [] (const juce::Font& font) { return font.getTypefaceName().startsWith ("Barlow"); };
+    auto& dialogLook = alert->getLookAndFeel();
+    EXPECT_TRUE (isKitFace (dialogLook.getAlertWindowTitleFont()));
+    EXPECT_TRUE (isKitFace (dialogLook.getAlertWindowMessageFont()));
+    EXPECT_TRUE (isKitFace (dialogLook.getAlertWindowFont()));
+    EXPECT_TRUE (isKitFace (field->getFont())) << field->getFont().getTypefaceName();
+    ASSERT_EQ (alert->getNumButtons(), 2);
+    for (int i = 0; i < alert->getNumButtons(); ++i)
+    {
+        auto* button = dynamic_cast<juce::TextButton*> (alert->getButton (i));
+        ASSERT_NE (button, nullptr);
+        EXPECT_TRUE (isKitFace (dialogLook.getTextButtonFont (*button, button->getHeight())));
+    }
+
+    // The field's text is selected when it opens; the selection must stay readable.
+    field->setText ("Snappy Vox 2");
+    field->selectAll();
+    const auto fieldShot = paintComponent (*field);
+    const auto selected = field->getTextBounds ({0, field->getTotalNumChars()}).getBounds();
+    ASSERT_FALSE (selected.isEmpty());
+    EXPECT_GE (textContrast (fieldShot, selected), 4.5);
+
+    const auto shot = juce::File (BROWSER_SHOT_DIR).getChildFile ("rename-dialog.png");
+    shot.deleteFile();
+    if (auto stream = shot.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (paintComponent (*alert), *stream);
+
+    answerAlert (0);
+    browser->setLookAndFeel (nullptr);
 }
 
 TEST_F (Browser, DeleteAsksFirstAndFailureIsReported)

@@ -193,6 +193,18 @@ TEST (PresetFile, SanitisePresetName)
         {"\"#@,;<>^|", ""},
         {"A.B", "A.B"},
         {" <CON> ", ""},
+        // The spaces around a dropped character become one; spaces the user typed stay.
+        {"Snappy Vox #2 / X", "Snappy Vox 2 X"},
+        {"Lead : Warm", "Lead Warm"},
+        {"Lead: Warm", "Lead Warm"},
+        {"Lead :: Warm", "Lead Warm"},
+        {"Lead  Warm", "Lead  Warm"},
+        {"Lead  /  Warm", "Lead  Warm"},
+        {"Lead\t/ Warm", "Lead\tWarm"},
+        {"# Lead", "Lead"},
+        {"Lead #", "Lead"},
+        {"Lead #.", "Lead"},
+        {"a / b / c", "a b c"},
     };
     for (const auto& [typed, clean] : cases)
         EXPECT_EQ (solvark::sanitisePresetName (typed), clean) << "\"" << typed << "\"";

@@ -56,6 +56,48 @@ float kickContrast (const juce::AudioBuffer<float>& audio)
         sum += audio.getRMSLevel (0, start, 3000) / juce::jmax (1.0e-9f, audio.getRMSLevel (0, start + 9000, 3000));
     return sum / static_cast<float> (juce::jmax (1, count));
 }
+
+/** Counts what the module tells the host's component handler is changed in its state besides its
+    parameters: the framework's host passes the handler's setDirty on as a non-parameter state change. */
+struct StateChangeCounter final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.nonParameterStateChanged)
+            ++marks;
+    }
+    std::atomic<int> marks{0};
+};
+
+/** Lets what the last step posted run: a message posted now runs after it. */
+void settle()
+{
+    auto ran = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([ran] { *ran = true; });
+    EXPECT_TRUE (OfflineHost::pumpMessagesUntil ([&] { return ran->load(); }));
+}
+
+/** A state, as the host stores it, of an instance that loaded a program and then had every parameter set
+    back to its default by the host: the name of the program over the sound of "Default". */
+juce::MemoryBlock programNameOverTheDefaultSound (int program)
+{
+    auto donor = loadPlugin();
+    if (donor == nullptr)
+        return {};
+    donor->setCurrentProgram (program);
+    EXPECT_TRUE (OfflineHost::pumpMessagesUntil (
+        [&] {
+            return std::abs (donor->getParameters()[1]->getValue() - donor->getParameters()[1]->getDefaultValue()) >
+                   1.0e-3f;
+        }));
+    for (int i = 0; i < 12; ++i)
+        donor->getParameters()[i]->setValueNotifyingHost (donor->getParameters()[i]->getDefaultValue());
+    settle();
+    juce::MemoryBlock state;
+    donor->getStateInformation (state);
+    return state;
+}
 } // namespace
 
 TEST (Vst3Host, ModuleExists) { EXPECT_TRUE (bundle().isDirectory()) << bundle().getFullPathName(); }
@@ -162,4 +204,62 @@ TEST (Vst3Host, CompressesADrumLoopAtTheDefaultSetting)
     EXPECT_GT (output.getRMSLevel (0, 4800, 91200), 0.01f);
     EXPECT_LT (kickContrast (output), 0.85f * kickContrast (input));
     plugin->releaseResources();
+}
+
+TEST (Vst3Host, TheHostHearsOfStateChangesBesidesParametersButNotOfItsOwnLoad)
+{
+    constexpr int program = 5;
+    SolvarkProcessor reference;
+    ASSERT_TRUE (reference.platform.loadFactory (program, false));
+    const auto hasTheProgramsSound = [&reference] (juce::AudioPluginInstance& plugin, int)
+    {
+        for (int i = 0; i < reference.getParameters().size(); ++i)
+            if (std::abs (plugin.getParameters()[i]->getValue() - reference.getParameters()[i]->getValue()) > 1.0e-4f)
+                return false;
+        return true;
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void (juce::AudioPluginInstance&)> run;
+        /** What shows that the module has done the step. */
+        std::function<bool (juce::AudioPluginInstance&, int marks)> done;
+        int marks;
+    };
+    const Step steps[] = {
+        {"the host loads a state of an instance with another program and sound",
+         [] (juce::AudioPluginInstance& plugin)
+         {
+             const auto state = programNameOverTheDefaultSound (program);
+             plugin.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+         },
+         [] (juce::AudioPluginInstance& plugin, int) { return plugin.getCurrentProgram() == program; }, 0},
+        {"the host picks a program that moves parameters (they tell it)",
+         [] (juce::AudioPluginInstance& plugin) { plugin.setCurrentProgram (program); }, hasTheProgramsSound, 0},
+        {"the host picks the program \"Default\" of the sound it has: only the name changes",
+         [] (juce::AudioPluginInstance& plugin)
+         {
+             const auto state = programNameOverTheDefaultSound (program);
+             plugin.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+             settle();
+             plugin.setCurrentProgram (0);
+         },
+         [] (juce::AudioPluginInstance&, int marks) { return marks > 0; }, 1},
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        auto plugin = loadPlugin();
+        ASSERT_NE (plugin, nullptr);
+        settle();
+        StateChangeCounter counter;
+        plugin->addListener (&counter);
+        step.run (*plugin);
+        EXPECT_TRUE (OfflineHost::pumpMessagesUntil ([&] { return step.done (*plugin, counter.marks); }));
+        settle();
+        EXPECT_EQ (counter.marks, step.marks);
+        plugin->removeListener (&counter);
+    }
 }
