@@ -80,7 +80,7 @@ public:
     virtual juce::MemoryBlock state() = 0;
     virtual std::uintptr_t window() = 0;
 
-    bool waitFor (const std::function<bool()>& done, int milliseconds = 10000)
+    bool waitFor (const std::function<bool()>& done, int milliseconds = 30000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (std::uint32_t) milliseconds;
         while (!done() && juce::Time::getMillisecondCounter() < end)

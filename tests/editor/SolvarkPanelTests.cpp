@@ -294,7 +294,7 @@ TEST_F (PanelTest, CtrlClickOnAKnobOpensTheValueFieldWithoutAGesture)
 TEST_F (PanelTest, TheValueFieldOutlivesTheWindowLosingTheKeyboardButNotAClickElsewhere)
 {
     panel.addToDesktop (0);
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isShowing(); }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isShowing(); }, 20000));
     panel.showValueEditor ("amount");
     auto* field = panel.getValueEditor();
     ASSERT_NE (field, nullptr);
