@@ -11,7 +11,7 @@ namespace solvark::testing
 inline void pump (int milliseconds = 20) { runMessageLoop (milliseconds); }
 
 /** Runs the message loop until `done` holds or about `milliseconds` have passed. */
-inline bool pumpUntil (const std::function<bool()>& done, int milliseconds = 5000)
+inline bool pumpUntil (const std::function<bool()>& done, int milliseconds = 20000)
 {
     return runMessageLoopUntil (done, milliseconds);
 }

@@ -32,20 +32,37 @@ void pumpJuce (int milliseconds) { solvark::testing::runMessageLoop (millisecond
 
 juce::String percent (double scale) { return juce::String (juce::roundToInt (scale * 100.0)); }
 
-/** The window's contents once the editor has painted its panel there: a loaded machine may take
-    a while to get the first frames onto the screen. */
-juce::Image captureWhenDrawn (const X11TestWindow& window, double scale, const std::function<void()>& pump)
+/** The VU face's brightness at (800, 100): lit while the unit is active, dark while it is bypassed. */
+constexpr float litFace = 0.5f;
+
+/** The window's contents once they show what is wanted: a loaded machine may take seconds to decode the
+    images, paint and get the frames onto the screen, so the wait is for the pixels, not for a time. */
+juce::Image captureWhen (const X11TestWindow& window, const std::function<bool (const juce::Image&)>& shows,
+                         const std::function<void()>& pump)
 {
-    juce::Image shot;
-    for (int attempt = 0; attempt < 40; ++attempt)
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
+    auto shot = captureX11Window (window.handle());
+    while (!(shot.isValid() && shows (shot)) && juce::Time::getMillisecondCounter() < end)
     {
-        shot = captureX11Window (window.handle());
-        if (shot.isValid() &&
-            shot.getPixelAt (juce::roundToInt (430 * scale), juce::roundToInt (180 * scale)) != juce::Colours::black)
-            break;
         pump();
+        shot = captureX11Window (window.handle());
     }
     return shot;
+}
+
+/** The window's contents once the editor has painted its panel there, its VU face lit or dark. */
+juce::Image captureWhenDrawn (const X11TestWindow& window, double scale, const std::function<void()>& pump,
+                              bool vuLit = true)
+{
+    return captureWhen (
+        window,
+        [&] (const juce::Image& shot)
+        {
+            const auto at = [&] (int x, int y)
+            { return shot.getPixelAt (juce::roundToInt (x * scale), juce::roundToInt (y * scale)); };
+            return at (430, 180) != juce::Colours::black && (at (800, 100).getBrightness() > litFace) == vuLit;
+        },
+        pump);
 }
 
 /** The panel area of a screenshot: not black, not one flat colour. */
@@ -58,7 +75,7 @@ void expectPanelDrawn (const juce::Image& shot, double scale, bool vuLit = true)
     EXPECT_NE (at (430, 180), at (100, 300)) << "knob and panel differ";
     if (vuLit)
     {
-        EXPECT_GT (at (800, 100).getBrightness(), 0.5f) << "the lit VU face";
+        EXPECT_GT (at (800, 100).getBrightness(), litFace) << "the lit VU face";
     }
 }
 
@@ -134,9 +151,8 @@ TEST_F (HostedClap, EditorHasItsSizeAtBothScales)
         const auto [w, h] = open (scale);
         EXPECT_EQ (w, (std::uint32_t) (960 * scale));
         EXPECT_EQ (h, (std::uint32_t) (340 * scale));
-        host.pump (400);
+        const auto shot = captureWhenDrawn (parent, scale, [this] { host.pump (20); });
         EXPECT_GE (parent.childCount(), 1);
-        const auto shot = captureWhenDrawn (parent, scale, [this] { host.pump (100); });
         expectPanelDrawn (shot, scale);
         EXPECT_TRUE (writePng (shot.getClippedImage ({(int) w, (int) h}),
                                screenshots.getChildFile ("clap_default_" + percent (scale) + ".png")));
@@ -147,10 +163,11 @@ TEST_F (HostedClap, EditorHasItsSizeAtBothScales)
 
 TEST_F (HostedClap, OpensAndClosesTwentyTimesWithoutGrowing)
 {
-    for (int i = 0; i < 3; ++i) // warm-up: images decoded at both densities
+    for (int i = 0; i < 3; ++i) // warm-up: images decoded at both densities, the panel painted with them
     {
-        open (i % 2 == 0 ? 1.0 : 2.0);
-        host.pump (60);
+        const auto scale = i % 2 == 0 ? 1.0 : 2.0;
+        open (scale);
+        expectPanelDrawn (captureWhenDrawn (parent, scale, [this] { host.pump (20); }), scale);
         close();
     }
     const auto before = residentBytes();
@@ -199,17 +216,17 @@ TEST_F (HostedClap, ScreenshotsOfTheStatesThatMatter)
     {
         loadState ([] (SolvarkProcessor&) {});
         open (scale);
-        host.pump (400);
-        shots["default"] = captureWhenDrawn (parent, scale, [this] { host.pump (100); });
+        shots["default"] = captureWhenDrawn (parent, scale, [this] { host.pump (20); });
         close();
 
         for (const auto& look : looks)
         {
             loadState (look.edit);
             const auto [w, h] = open (scale);
-            host.pump (600); // the VU face takes 0.3 s to go dark
-            const auto shot = captureWhenDrawn (parent, scale, [this] { host.pump (100); });
-            expectPanelDrawn (shot, scale, juce::String (look.name) != "bypass");
+            const auto vuLit = juce::String (look.name) != "bypass";
+            const auto shot = captureWhenDrawn (
+                parent, scale, [this] { host.pump (20); }, vuLit);
+            expectPanelDrawn (shot, scale, vuLit);
             EXPECT_TRUE (writePng (
                 shot.getClippedImage ({(int) w, (int) h}),
                 screenshots.getChildFile (juce::String ("clap_") + look.name + "_" + percent (scale) + ".png")));
@@ -249,13 +266,15 @@ TEST (HostedVst3, EditorHasItsSizeAtBothScalesAndOpensTwentyTimes)
             ASSERT_NE (editor, nullptr);
             editor->setScaleFactor (scale);
             const EmbeddedEditor embedded (editor, parent.handle());
-            pumpJuce (check ? 400 : 40);
             if (!check)
+            {
+                pumpJuce (40);
                 return;
+            }
             EXPECT_EQ (editor->getWidth(), juce::roundToInt (960 * scale));
             EXPECT_EQ (editor->getHeight(), juce::roundToInt (340 * scale));
             EXPECT_GE (parent.childCount(), 1);
-            const auto shot = captureWhenDrawn (parent, scale, [] { pumpJuce (100); });
+            const auto shot = captureWhenDrawn (parent, scale, [] { pumpJuce (20); });
             expectPanelDrawn (shot, scale);
             EXPECT_TRUE (writePng (shot.getClippedImage (editor->getBounds()),
                                    screenshots.getChildFile ("vst3_default_" + percent (scale) + ".png")));
@@ -293,8 +312,7 @@ TEST (InProcessEditor, ScreenshotsOfTheLearnRing)
             auto* editor = processor.createEditorIfNeeded();
             editor->setScaleFactor (scale);
             const EmbeddedEditor embedded (editor, parent.handle());
-            pumpJuce (300);
-            const auto shot = captureWhenDrawn (parent, scale, [] { pumpJuce (100); });
+            const auto shot = captureWhenDrawn (parent, scale, [] { pumpJuce (20); });
             expectPanelDrawn (shot, scale);
             EXPECT_TRUE (writePng (shot.getClippedImage (editor->getBoundsInParent()),
                                    screenshots.getChildFile ("learn_ring_" + percent (scale) + ".png")));
@@ -320,7 +338,7 @@ TEST (InProcessEditor, ScreenshotsOfTheOpenPresetBrowser)
             ASSERT_NE (editor, nullptr);
             editor->setScaleFactor (scale);
             const EmbeddedEditor embedded (editor, parent.handle());
-            const auto before = captureWhenDrawn (parent, scale, [] { pumpJuce (100); });
+            const auto before = captureWhenDrawn (parent, scale, [] { pumpJuce (20); });
 
             // A category, a search and the selected row with its chip.
             editor->showPresetBrowser (true);
@@ -329,15 +347,15 @@ TEST (InProcessEditor, ScreenshotsOfTheOpenPresetBrowser)
             browser->setCategory ("VOX");
             browser->getSearchField().setText ("vocal", true);
             browser->setSelectedKey ("F:Rap Upfront");
-            pumpJuce (300);
             ASSERT_EQ (browser->visibleItems().size(), 8u);
 
-            const auto shot = captureX11Window (parent.handle());
+            const auto dimmedAt = [&] (const juce::Image& shot)
+            { return shot.getPixelAt (juce::roundToInt (100 * scale), juce::roundToInt (300 * scale)); };
+            const auto shot = captureWhen (
+                parent, [&] (const juce::Image& now) { return dimmedAt (now) != dimmedAt (before); },
+                [] { pumpJuce (20); });
             ASSERT_TRUE (shot.isValid());
-            const auto at = [&] (int x, int y)
-            { return shot.getPixelAt (juce::roundToInt (x * scale), juce::roundToInt (y * scale)); };
-            const auto beforeAt = before.getPixelAt (juce::roundToInt (100 * scale), juce::roundToInt (300 * scale));
-            EXPECT_LT (at (100, 300).getBrightness(), beforeAt.getBrightness())
+            EXPECT_LT (dimmedAt (shot).getBrightness(), dimmedAt (before).getBrightness())
                 << "the panel is dimmed behind the glass";
             EXPECT_TRUE (writePng (shot.getClippedImage (editor->getBoundsInParent()),
                                    screenshots.getChildFile ("preset_browser_" + percent (scale) + ".png")));

@@ -79,7 +79,7 @@ public:
     /** Where the host's window goes on the screen (the window manager's choice without one). */
     std::optional<juce::Point<int>> position;
 
-    bool waitFor (const std::function<bool()>& done, int milliseconds = 10000)
+    bool waitFor (const std::function<bool()>& done, int milliseconds = 30000)
     {
         const auto end = juce::Time::getMillisecondCounter() + (std::uint32_t) milliseconds;
         while (!done() && juce::Time::getMillisecondCounter() < end)

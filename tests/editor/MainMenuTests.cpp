@@ -323,7 +323,7 @@ TEST_F (MainMenu, FolderRowsSayWhereTheFolderIsWhenNoFileBrowserOpensIt)
         }
 
         rowStarting (menu(), c.row).action();
-        ASSERT_TRUE (runMessageLoopUntil ([&] { return !messages.isEmpty(); }, 5000));
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return !messages.isEmpty(); }, 20000));
         EXPECT_EQ (messages, juce::StringArray ("No file browser could be opened here. Your " + juce::String (c.what) +
                                                 " folder is " + c.folder.getFullPathName() + "."));
     }

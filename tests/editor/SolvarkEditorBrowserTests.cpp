@@ -9,7 +9,7 @@ namespace
 {
 bool pumpUntil (const std::function<bool()>& condition)
 {
-    return solvark::testing::runMessageLoopUntil (condition, 1000);
+    return solvark::testing::runMessageLoopUntil (condition, 20000);
 }
 
 struct EditorBrowser : ::testing::Test

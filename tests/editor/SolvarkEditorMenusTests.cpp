@@ -172,7 +172,7 @@ TEST_F (EditorMenus, TheUiSizeMenuFollowsTheHostsResizeAndStoresAChosenSize)
     auto& editor = openEditor();
     editor.addToDesktop (0);
     editor.setVisible (true);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.hasBeenShownAtItsSize(); }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.hasBeenShownAtItsSize(); }, 20000));
     editor.setSize (1248, 442); // the user resizes the host's window to 1.3
     const auto row = rowStarting (editor.buildMainMenu(), "UI size");
     EXPECT_EQ (row.right, "130 %");

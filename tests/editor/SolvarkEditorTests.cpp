@@ -192,7 +192,7 @@ TEST (Editor, ClosingWithAnAlertOpenClosesTheAlertFirst)
             juce::Component::SafePointer<juce::AlertWindow> alert (frontAlert());
             ASSERT_NE (alert, nullptr);
             editor.reset();
-            EXPECT_TRUE (runMessageLoopUntil ([&] { return alert == nullptr; }, 2000)) << "it goes with the editor";
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return alert == nullptr; }, 20000)) << "it goes with the editor";
             newer.reset();
         }
 }
@@ -268,7 +268,7 @@ TEST (Editor, AHostResizeStoresTheScaleOnce)
     SolvarkEditor editor (processor);
     editor.addToDesktop (0);
     editor.setVisible (true);
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.hasBeenShownAtItsSize(); }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.hasBeenShownAtItsSize(); }, 20000));
     editor.setSize (1440, 510);
     EXPECT_FLOAT_EQ (editor.getUiScale(), 1.5f);
     EXPECT_FLOAT_EQ (editor.getView().getTransform().mat00, 1.5f);

@@ -1,54 +1,36 @@
 #include "PanelTestSupport.h"
 #include "editor/PanelLayoutFile.h"
+#include "kit/KitTestSupport.h"
+
+#include <optional>
 
 using namespace solvark::testing;
 using solvark::ui::SolvarkPanel;
+using tavu::testing::RepaintRequests;
 
 namespace
 {
-/** A transparent child over the whole panel: every repaint of the panel paints it too, with the
-    repainted area as its clip. */
-struct PaintProbe : juce::Component
-{
-    PaintProbe() { setInterceptsMouseClicks (false, false); }
-    void paint (juce::Graphics& g) override { areas.add (g.getClipBounds()); }
-    juce::RectangleList<int> areas;
-    int paints() const { return areas.getNumRectangles(); }
-};
-
-/** A panel in a window of its own, with a probe on it and its ticks driven by the test (the window's
-    frames tick it too: with nothing changing it must not matter). The editor around it adds
+/** A panel in a window of its own, its repaint requests recorded and its ticks driven by the test (the
+    window's frames tick it too: with nothing changing it must not matter). The editor around it adds
     nothing that repaints the panel while idle, and its top bar has a repaint test of its own. */
 class PanelRepaintTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        requests = &RepaintRequests::attach (panel());
         panelInWindow.addToDesktop (0);
         panelInWindow.setVisible (true);
-        panel().addAndMakeVisible (probe);
-        probe.setBounds (panel().getLocalBounds());
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return probe.paints() > 0; }, 5000));
-        settle();
+        // Shown and painted once: the window's frames run, and the first paint has taken every image it needs.
+        ASSERT_TRUE (runMessageLoopUntil (
+            [this] { return panel().isShowing() && panel().getStaticLayer().getImage().isValid(); }, 30000));
+        requests->areas.clear();
     }
 
     SolvarkPanel& panel() { return panelInWindow; }
     juce::RangedAudioParameter& param (const char* id) { return *processor.parameters.getParameter (id); }
 
-    /** Runs ticks until the window's own paints (mapping, the fit to the screen) have been over for
-        half a second, then forgets them. */
-    void settle()
-    {
-        for (int quiet = 0, tries = 0; quiet < 3 && tries < 60; ++tries)
-        {
-            const auto before = probe.paints();
-            ticks (10);
-            quiet = probe.paints() == before ? quiet + 1 : 0;
-        }
-        probe.areas.clear();
-    }
-
-    /** n ticks a 60th of a second apart, the messages they post handled after each. */
+    /** n ticks a 60th of a second apart; the repaints they ask for are recorded as they ask. */
     void ticks (int n)
     {
         for (int i = 0; i < n; ++i)
@@ -60,30 +42,30 @@ protected:
 
     SolvarkProcessor processor;
     SolvarkPanel panelInWindow{processor, {}};
-    PaintProbe probe;
+    RepaintRequests* requests = nullptr; // the panel's
     double now = 1000.0;
 };
 
 TEST_F (PanelRepaintTest, AnIdlePanelAsksForNoRepaintsOverASecondOfTicks)
 {
     ticks (60);
-    EXPECT_EQ (probe.paints(), 0) << probe.areas.getBounds().toString();
+    EXPECT_EQ (requests->count(), 0) << requests->areas.getBounds().toString();
 }
 
 TEST_F (PanelRepaintTest, ANeedleMoveRepaintsOnlyTheMeter)
 {
     processor.gainReductionDb = 8.0f;
     ticks (10);
-    EXPECT_GT (probe.paints(), 0);
-    EXPECT_TRUE (panel().meterArea().expanded (1).contains (probe.areas.getBounds()))
-        << probe.areas.getBounds().toString();
+    EXPECT_GT (requests->count(), 0);
+    EXPECT_TRUE (panel().meterArea().expanded (1).contains (requests->areas.getBounds()))
+        << requests->areas.getBounds().toString();
 
     // Back at rest the needle stops asking.
     processor.gainReductionDb = 0.0f;
     ticks (120);
-    probe.areas.clear();
+    requests->areas.clear();
     ticks (30);
-    EXPECT_EQ (probe.paints(), 0);
+    EXPECT_EQ (requests->count(), 0);
 }
 
 TEST_F (PanelRepaintTest, AHostsParameterChangeRepaintsItsControlOnly)
@@ -103,11 +85,11 @@ TEST_F (PanelRepaintTest, AHostsParameterChangeRepaintsItsControlOnly)
 
     for (const auto& c : cases)
     {
-        probe.areas.clear();
+        requests->areas.clear();
         // The host writes outside any gesture; the editor only finds out on its next tick.
         param (c.paramId).setValueNotifyingHost (c.value);
         ticks (3);
-        const auto painted = probe.areas;
+        const auto painted = requests->areas;
         EXPECT_TRUE (painted.containsRectangle (controlNamed (panel(), c.control).getBounds())) << c.paramId;
         EXPECT_FALSE (painted.intersects (controlNamed (panel(), c.untouched).getBounds())) << c.paramId;
     }
@@ -117,11 +99,11 @@ TEST_F (PanelRepaintTest, TheLearnRingRepaintsAroundItsControlOnly)
 {
     panel().setMidiMappings ("snap", {});
     ticks (3);
-    probe.areas.clear();
+    requests->areas.clear();
     ticks (20);
     const auto snap = controlNamed (panel(), "snap").getBounds();
-    EXPECT_GT (probe.paints(), 0);
-    EXPECT_TRUE (snap.expanded (7).contains (probe.areas.getBounds())) << probe.areas.getBounds().toString();
+    EXPECT_GT (requests->count(), 0);
+    EXPECT_TRUE (snap.expanded (7).contains (requests->areas.getBounds())) << requests->areas.getBounds().toString();
 }
 
 /** The window's frames alone drive the panel here: no test ticks. */
@@ -144,26 +126,35 @@ TEST_F (PanelRepaintTest, ItsTicksRestWhileNothingMovesAndWakeForWhatWouldMove)
 
     for (const auto& c : cases)
     {
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return !panel().isTicking(); }, 5000)) << c.what;
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return !panel().isTicking(); }, 20000)) << c.what;
         const auto frames = panel().getFrameCount();
         runMessageLoop (200);
         EXPECT_EQ (panel().getFrameCount(), frames) << c.what;
 
         c.change();
-        EXPECT_TRUE (runMessageLoopUntil ([this] { return panel().isTicking(); }, 5000)) << c.what;
+        EXPECT_TRUE (runMessageLoopUntil ([this] { return panel().isTicking(); }, 20000)) << c.what;
         c.undo();
     }
 }
 
 TEST_F (PanelRepaintTest, TheWokenNeedleMovesAsItWouldHaveFromRest)
 {
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return !panel().isTicking(); }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return !panel().isTicking(); }, 20000));
+    // The needle as the waking tick leaves it, however soon a busy machine's late frames follow.
+    const auto rested = panel().getFrameCount();
+    std::optional<float> woken;
+    const juce::VBlankAttachment watch (&panel(),
+                                        [&]
+                                        {
+                                            if (!woken.has_value() && panel().getFrameCount() == rested + 1)
+                                                woken = panel().getNeedle().position;
+                                        });
     processor.gainReductionDb = 8.0f;
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel().isTicking(); }, 5000));
-    // The first ticks after the rest cover their frames, not the whole rest (a tick covers 0.1 s at most).
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return woken.has_value(); }, 20000));
+    // The first tick after the rest covers its frame, not the whole rest (a tick covers 0.1 s at most).
     solvark::ui::NeedleMotion jump;
     jump.advance (0.1, true, 8.0f, processor.inputLevelDb.load(), 0.5f);
-    EXPECT_LT (panel().getNeedle().position, jump.position / 2.0f);
-    EXPECT_TRUE (runMessageLoopUntil ([this] { return panel().getNeedle().position > 6.0f; }, 5000));
+    EXPECT_LT (*woken, jump.position / 2.0f);
+    EXPECT_TRUE (runMessageLoopUntil ([this] { return panel().getNeedle().position > 6.0f; }, 20000));
 }
 } // namespace

@@ -318,7 +318,7 @@ TEST_F (PanelTest, TheValueFieldsSelectedTextIsReadable)
 TEST_F (PanelTest, TheValueFieldOutlivesTheWindowLosingTheKeyboardButNotAClickElsewhere)
 {
     panel.addToDesktop (0);
-    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isShowing(); }, 5000));
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isShowing(); }, 20000));
     panel.showValueEditor ("amount");
     auto* field = panel.getValueEditor();
     ASSERT_NE (field, nullptr);

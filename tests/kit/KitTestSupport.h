@@ -10,6 +10,41 @@
 
 namespace tavu::testing
 {
+/** What a component asks to repaint, its children's requests included: every request passes here on its
+    way to the window, while what the window system repaints on its own (an expose as another program's
+    window leaves it, a busy X server's late first frame) never does, so a count of them depends on the
+    component alone. */
+class RepaintRequests : public juce::CachedComponentImage
+{
+public:
+    /** Records the component's requests from now on; the component owns the recorder. */
+    static RepaintRequests& attach (juce::Component& component)
+    {
+        auto* recorder = new RepaintRequests (component);
+        component.setCachedComponentImage (recorder);
+        return *recorder;
+    }
+
+    // Painted as without a recorder (a window's own component never paints through it).
+    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+    bool invalidateAll() override { return invalidate (component.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    int count() const { return areas.getNumRectangles(); }
+
+    juce::RectangleList<int> areas;
+
+private:
+    explicit RepaintRequests (juce::Component& c) : component (c) {}
+
+    juce::Component& component;
+};
+
 /** A cleared ARGB image of the given size, painted by the function. */
 inline juce::Image paintImage (int width, int height, const std::function<void (juce::Graphics&)>& paint)
 {
@@ -115,10 +150,10 @@ inline double textContrast (const juce::Image& image, juce::Rectangle<int> area)
     return best;
 }
 
-/** Runs the message loop until the condition holds or about a second has passed. */
+/** Runs the message loop until the condition holds, for as long as a busy machine may need. */
 inline bool pumpUntil (const std::function<bool()>& condition)
 {
-    return solvark::testing::runMessageLoopUntil (condition, 1000);
+    return solvark::testing::runMessageLoopUntil (condition, 20000);
 }
 
 /** A left-button press at a position of the component, as the component would receive it. */

@@ -161,44 +161,24 @@ TEST (TopBar, CopiedTimerOutlivingTheBarDoesNothing)
     solvark::testing::OfflineHost::pumpMessages (1000);
 }
 
-/** Counts its paints while it shows in a real window. */
-struct CountingBar : tavu::TopBar
-{
-    CountingBar() : tavu::TopBar ("SOLVARK") {}
-    void paint (juce::Graphics& g) override
-    {
-        ++paints;
-        tavu::TopBar::paint (g);
-    }
-    int paints = 0;
-};
-
 TEST (TopBar, SetPresetRepaintsOnlyOnAChange)
 {
-    CountingBar bar;
+    tavu::TopBar bar ("SOLVARK");
     bar.setBounds (0, 0, 960, 40);
-    bar.addToDesktop (0);
     bar.setVisible (true);
-    ASSERT_TRUE (pumpUntil ([&] { return bar.paints > 0; }));
+    auto& requests = RepaintRequests::attach (bar);
 
-    const auto paintsAfter = [&] (const std::function<void()>& change)
+    const auto repaintsAfter = [&] (const std::function<void()>& change)
     {
-        // Let the window's own paints settle before counting.
-        for (int tries = 0, before = -1; tries < 20 && before != bar.paints; ++tries)
-        {
-            before = bar.paints;
-            solvark::testing::OfflineHost::pumpMessages (150);
-        }
-        bar.paints = 0;
+        requests.areas.clear();
         change();
-        solvark::testing::OfflineHost::pumpMessages (200);
-        return bar.paints;
+        solvark::testing::runMessageLoop (20); // whatever it posts
+        return requests.count();
     };
-    EXPECT_EQ (paintsAfter ([&] { bar.setPreset ("Default", "FACTORY"); }), 0);
-    EXPECT_GT (paintsAfter ([&] { bar.setPreset ("Default", "USER"); }), 0);
-    EXPECT_EQ (paintsAfter ([&] { bar.setBadge (""); }), 0);
-    EXPECT_GT (paintsAfter ([&] { bar.setBadge ("UPDATE"); }), 0);
-    bar.removeFromDesktop();
+    EXPECT_EQ (repaintsAfter ([&] { bar.setPreset ("Default", "FACTORY"); }), 0);
+    EXPECT_GT (repaintsAfter ([&] { bar.setPreset ("Default", "USER"); }), 0);
+    EXPECT_EQ (repaintsAfter ([&] { bar.setBadge (""); }), 0);
+    EXPECT_GT (repaintsAfter ([&] { bar.setBadge ("UPDATE"); }), 0);
 }
 
 tavu::TopBarColours distinctColours()
