@@ -13,3 +13,15 @@ if(SOLVARK_FUZZ)
         -fno-omit-frame-pointer -g)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# solvark_fuzz_module(<module target>)
+# A sanitized module leaves the sanitizers' and the fuzzer's symbols to the program that
+# loads it, so the fuzz build lifts --no-undefined (the framework's for the VST3 module,
+# ours for the CLAP one) from its link; every other build keeps it.
+function(solvark_fuzz_module target)
+    if(SOLVARK_FUZZ)
+        get_target_property(options ${target} LINK_OPTIONS)
+        list(REMOVE_ITEM options "-Wl,--no-undefined")
+        set_target_properties(${target} PROPERTIES LINK_OPTIONS "${options}")
+    endif()
+endfunction()

@@ -1,3 +1,11 @@
+# The manifest step loads the built module in a helper program; a sanitized module's leak check at
+# that program's exit would fail the build, and a fuzz build needs no manifest.
+if(SOLVARK_FUZZ)
+    set(_solvark_vst3_manifest FALSE)
+else()
+    set(_solvark_vst3_manifest TRUE)
+endif()
+
 # JUCE's modules compile once, into the plug-in's shared-code static library.
 # Every JUCE configuration flag lives here; the product libraries, tests and
 # benchmarks link solvark::juce and never recompile a module.
@@ -18,7 +26,7 @@ juce_add_plugin(SOLVARK
     EDITOR_WANTS_KEYBOARD_FOCUS TRUE
     NEEDS_CURL TRUE
     NEEDS_WEB_BROWSER FALSE
-    VST3_AUTO_MANIFEST TRUE
+    VST3_AUTO_MANIFEST ${_solvark_vst3_manifest}
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
 target_compile_definitions(SOLVARK

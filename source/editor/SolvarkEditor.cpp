@@ -34,7 +34,8 @@ tavu::TopBarColours topBarColours()
 } // namespace
 
 SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), panel (p, [] (const juce::String& id) { return paramHelp (id); })
+    : juce::AudioProcessorEditor (p), solvarkProcessor (p),
+      panel (p, [] (const juce::String& id) { return paramHelp (id); })
 {
     tavu::setGlassAccent (tavu::palette::accent);
     setLookAndFeel (&menuLook);
@@ -52,15 +53,15 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     view.addAndMakeVisible (barShadow);
     addAndMakeVisible (view);
 
-    processor.platform.changeBroadcaster.addChangeListener (this);
-    processor.undoManager.addChangeListener (this);
-    processor.platform.midiLearn.addChangeListener (this);
+    solvarkProcessor.platform.changeBroadcaster.addChangeListener (this);
+    solvarkProcessor.undoManager.addChangeListener (this);
+    solvarkProcessor.platform.midiLearn.addChangeListener (this);
     updates.connect();
 
     setWantsKeyboardFocus (true);
     setResizable (true, true);
     layoutContent();
-    setUiScale (processor.platform.getUiScale(), true);
+    setUiScale (solvarkProcessor.platform.getUiScale(), true);
     refreshTopBar();
     pushMidiMappings();
     updates.attach();
@@ -74,9 +75,9 @@ SolvarkEditor::~SolvarkEditor()
     // before it goes with the members.
     tavu::closeAlerts (*this);
     stopTimer();
-    processor.platform.changeBroadcaster.removeChangeListener (this);
-    processor.undoManager.removeChangeListener (this);
-    processor.platform.midiLearn.removeChangeListener (this);
+    solvarkProcessor.platform.changeBroadcaster.removeChangeListener (this);
+    solvarkProcessor.undoManager.removeChangeListener (this);
+    solvarkProcessor.platform.midiLearn.removeChangeListener (this);
     closeOverlay();
 
     if (tooltipWindow != nullptr)
@@ -124,25 +125,26 @@ void SolvarkEditor::timerCallback()
 
 void SolvarkEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == &processor.platform.midiLearn)
+    if (source == &solvarkProcessor.platform.midiLearn)
     {
         pushMidiMappings();
         return;
     }
 
     refreshTopBar();
-    if (source == &processor.platform.changeBroadcaster && browser != nullptr)
+    if (source == &solvarkProcessor.platform.changeBroadcaster && browser != nullptr)
         browser->repaint();
 }
 
 void SolvarkEditor::pushMidiMappings()
 {
-    panel.setMidiMappings (processor.platform.midiLearn.learnTargetId(), processor.platform.midiLearn.mappings());
+    panel.setMidiMappings (solvarkProcessor.platform.midiLearn.learnTargetId(),
+                           solvarkProcessor.platform.midiLearn.mappings());
 }
 
 void SolvarkEditor::wireTopBar()
 {
-    auto& platform = processor.platform;
+    auto& platform = solvarkProcessor.platform;
     topBar.onPrev = [&platform] { platform.step (-1); };
     topBar.onNext = [&platform] { platform.step (+1); };
     topBar.onDefault = [&platform] { platform.loadFactory (0, false); };
@@ -155,12 +157,12 @@ void SolvarkEditor::wireTopBar()
 
 void SolvarkEditor::refreshTopBar()
 {
-    const auto& platform = processor.platform;
+    const auto& platform = solvarkProcessor.platform;
     const auto kind = platform.currentKind();
     topBar.setPreset (platform.currentName(), kind == solvark::PresetKind::user   ? "USER"
                                               : kind == solvark::PresetKind::file ? "FILE"
                                                                                   : "FACTORY");
-    topBar.setUndoRedoEnabled (processor.undoManager.canUndo(), processor.undoManager.canRedo());
+    topBar.setUndoRedoEnabled (solvarkProcessor.undoManager.canUndo(), solvarkProcessor.undoManager.canRedo());
     const auto slot = platform.currentSlot();
     topBar.setSlot (slot, juce::String::fromUTF8 (slot == 0 ? "A \xe2\x86\x92 B" : "B \xe2\x86\x92 A"));
     topBar.setBadge (solvark::ui::UpdateNotices::badgeText());
@@ -227,7 +229,7 @@ void SolvarkEditor::resized()
     if (!shownAtItsSize)
         return;
     uiScale = s;
-    processor.platform.setUiScale (s);
+    solvarkProcessor.platform.setUiScale (s);
 }
 
 void SolvarkEditor::parentHierarchyChanged()
@@ -243,7 +245,7 @@ void SolvarkEditor::parentHierarchyChanged()
             });
     }
 
-    if (tavu::formatName (processor) != "CLAP")
+    if (tavu::formatName (solvarkProcessor) != "CLAP")
         return;
 
     // The CLAP host's window and the editor must agree on a scale of 1. JUCE on Linux keeps no

@@ -107,7 +107,7 @@ private:
     solvark::ui::MainMenuActions mainMenuActions();
     juce::Rectangle<int> screenUserArea() const;
 
-    SolvarkProcessor& processor;
+    SolvarkProcessor& solvarkProcessor;
     /** Before any member sets text: the plug-in's background job may be loading the fonts (JUCE's font
         list is not safe to build on two threads at once), and this waits for it or loads them here. */
     bool fontsLoaded = tavu::typeface (0) != nullptr;
@@ -123,7 +123,7 @@ private:
     tavu::PresetBrowser* browser = nullptr; // not owning: the overlay's content while it shows the browser
     tavu::AboutCard* aboutCard = nullptr;   // not owning: the overlay's content while it shows the About card
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
-    solvark::ui::PresetDialogs dialogs{*this, view, menuLook, processor.platform}; // holds the open file dialog
+    solvark::ui::PresetDialogs dialogs{*this, view, menuLook, solvarkProcessor.platform}; // holds the open file dialog
     tavu::EmbeddedFocus embeddedFocus{*this};
     float uiScale = 1.0f;
     bool applyingScale = false;

@@ -18,12 +18,12 @@ void SolvarkEditor::showPresetBrowser (bool show)
     if (browser != nullptr)
         return;
 
-    auto callbacks = solvark::ui::presetCallbacks (processor);
+    auto callbacks = solvark::ui::presetCallbacks (solvarkProcessor);
     // Loading keeps the browser open, so the user can audition one preset after another. A user
     // preset whose file went away meanwhile cannot load; the list then shows what is there now.
     callbacks.load = [this] (const tavu::PresetBrowser::Item& item)
     {
-        if (!solvark::ui::loadPresetItem (processor, item))
+        if (!solvark::ui::loadPresetItem (solvarkProcessor, item))
             refreshBrowser();
     };
     callbacks.saveAs = [this] { dialogs.showSaveAs(); };

@@ -34,11 +34,11 @@ solvark::ui::MainMenuActions SolvarkEditor::mainMenuActions()
     actions.chooseUiScale = [this] (float scale)
     {
         setUiScale (scale, false);
-        processor.platform.setUiScale (getUiScale());
+        solvarkProcessor.platform.setUiScale (getUiScale());
     };
     actions.checkNow = [this] { updates.checkNow(); };
     actions.copySystemInfo = [this]
-    { juce::SystemClipboard::copyTextToClipboard (solvark::ui::systemInfoText (processor)); };
+    { juce::SystemClipboard::copyTextToClipboard (solvark::ui::systemInfoText (solvarkProcessor)); };
     actions.showAbout = [this] { showAbout(); };
     actions.showMessage = [this] (const juce::String& text) { showMessage (text); };
     return actions;
@@ -46,7 +46,7 @@ solvark::ui::MainMenuActions SolvarkEditor::mainMenuActions()
 
 juce::PopupMenu SolvarkEditor::buildMainMenu()
 {
-    return solvark::ui::buildMainMenu (*this, processor, getUiScale(), mainMenuActions());
+    return solvark::ui::buildMainMenu (*this, solvarkProcessor, getUiScale(), mainMenuActions());
 }
 
 void SolvarkEditor::showMainMenu()
@@ -58,7 +58,7 @@ void SolvarkEditor::showMainMenu()
 
 void SolvarkEditor::copySlotToOther()
 {
-    processor.platform.copySlotToOther();
+    solvarkProcessor.platform.copySlotToOther();
     topBar.showCopied();
 }
 
@@ -66,7 +66,7 @@ void SolvarkEditor::badgeClicked() { updates.badgeClicked (topBar.badgeText()); 
 
 juce::PopupMenu SolvarkEditor::buildControlMenu (const juce::String& paramId)
 {
-    return solvark::ui::buildControlMenu (*this, processor, paramId, solvark::ui::paramHelp (paramId),
+    return solvark::ui::buildControlMenu (*this, solvarkProcessor, paramId, solvark::ui::paramHelp (paramId),
                                           [this, paramId] { panel.showValueEditor (paramId); });
 }
 
@@ -83,7 +83,7 @@ void SolvarkEditor::showControlMenu (const juce::String& paramId)
 
 bool SolvarkEditor::keyPressed (const juce::KeyPress& key)
 {
-    return solvark::ui::handleShortcut (key, processor.platform, [this] { topBar.showCopied(); });
+    return solvark::ui::handleShortcut (key, solvarkProcessor.platform, [this] { topBar.showCopied(); });
 }
 
 void SolvarkEditor::showAbout()

@@ -92,7 +92,13 @@ private:
         float gainReductionDb = 0.0f;
         float inputLevelDb = 0.0f;
         bool active = true;
-        bool operator== (const MeterInputs&) const = default;
+        /** Exact: any change of what the processor reports counts. */
+        bool operator== (const MeterInputs& other) const
+        {
+            const std::equal_to<float> same;
+            return same (gainReductionDb, other.gainReductionDb) && same (inputLevelDb, other.inputLevelDb) &&
+                   active == other.active;
+        }
     };
 
     MeterInputs meterInputs() const;
