@@ -20,6 +20,9 @@ struct PluginDefinition
         cannot say it ignored them, and a host must hear that a load failed. Null: any
         bytes the host's stream delivers. */
     bool (*isLoadableState) (const void* data, std::size_t size) = nullptr;
+
+    /** The sample rates the processor runs at, both included: activate() refuses others. */
+    double minSampleRate = 1.0, maxSampleRate = 1.0e6;
 };
 
 /** The module-wide side of CLAP: entry init/deinit and the plug-in factory for one

@@ -114,7 +114,8 @@ void ClapPluginInstance::requestMainThreadCallback()
 //==============================================================================
 bool ClapPluginInstance::activate (double rate, std::uint32_t, std::uint32_t maxFrames)
 {
-    if (!inited || active || !std::isfinite (rate) || rate <= 0.0 || maxFrames == 0 || maxFrames > maxSupportedFrames)
+    const bool supportedRate = rate >= definition.minSampleRate && rate <= definition.maxSampleRate;
+    if (!inited || active || !supportedRate || maxFrames == 0 || maxFrames > maxSupportedFrames)
         return false;
 
     activating = true;

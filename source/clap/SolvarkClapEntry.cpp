@@ -1,6 +1,7 @@
 #include "clap/ClapBoundary.h"
 #include "clap/ClapModule.h"
 #include "plugin/Platform.h"
+#include "plugin/SolvarkProcessor.h"
 
 namespace
 {
@@ -19,6 +20,8 @@ const solvark::clap::PluginDefinition& solvarkPlugin()
         [] { return createPluginFilter(); },
         [] (const void* data, std::size_t size)
         { return size <= (std::size_t) INT32_MAX && solvark::Platform::isState (data, (int) size); },
+        SolvarkProcessor::minimumSampleRate,
+        SolvarkProcessor::maximumSampleRate,
     };
     return definition;
 }

@@ -3,6 +3,8 @@
 #include "plugin/Parameters.h"
 #include "services/Jobs.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int dryRingChannels = 2;
@@ -100,8 +102,19 @@ void SolvarkProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
         reportLatency (latency);
 }
 
-int SolvarkProcessor::prepareLocked (double sampleRate, int maximumExpectedSamplesPerBlock)
+double SolvarkProcessor::supportedSampleRate (double rate) noexcept
 {
+    if (std::isnan (rate))
+        return 48000.0;
+    return juce::jlimit (minimumSampleRate, maximumSampleRate, rate);
+}
+
+int SolvarkProcessor::prepareLocked (double requestedRate, int requestedBlockSize)
+{
+    // The format boundaries refuse what the engine cannot run; a caller that gets past them still
+    // gets sizes the engine's int arithmetic and memory can hold.
+    const double sampleRate = supportedSampleRate (requestedRate);
+    const int maximumExpectedSamplesPerBlock = juce::jlimit (1, maximumBlockSize, requestedBlockSize);
     rampLength = juce::jmax (1, juce::roundToInt (sampleRate * 0.03));
     updateVoicing (0, true);
 

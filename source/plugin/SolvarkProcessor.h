@@ -73,6 +73,17 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** The sample rates the product runs at, both included. Above the top one the look-ahead and
+        the oversampler latency no longer fit the engine's delay lines; below the bottom one nothing
+        has been verified. Both format boundaries refuse other rates (the VST3 module's setup check
+        holds the same figures as literals), and prepareToPlay runs the nearest one. */
+    static constexpr double minimumSampleRate = 8000.0;
+    static constexpr double maximumSampleRate = 768000.0;
+    /** The largest block prepareToPlay prepares for; larger blocks are processed in pieces. */
+    static constexpr int maximumBlockSize = 1 << 20;
+    /** The rate the engine is prepared for when a host asks for `rate`: the nearest supported one. */
+    static double supportedSampleRate (double rate) noexcept;
+
     /** Ramp length in samples (30 ms at the prepared rate). */
     int getRampLength() const { return rampLength; }
     /** The voicing of the last block, with its six ramped values. */
@@ -85,7 +96,7 @@ private:
     void timerCallback() override;
     void reportLatency (int samples);
     /** prepareToPlay's work under the callback lock; returns the engine's latency. */
-    int prepareLocked (double sampleRate, int maximumExpectedSamplesPerBlock);
+    int prepareLocked (double requestedRate, int requestedBlockSize);
 
     /** The main channels the processor works on: at most two. */
     int processedChannels (const juce::AudioBuffer<float>& buffer) const noexcept;

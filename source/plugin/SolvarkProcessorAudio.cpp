@@ -119,7 +119,7 @@ void SolvarkProcessor::processAudio (juce::AudioBuffer<float>& buffer, int numCh
     {
         juce::ScopedNoDenormals fadeNoDenormals;
         solvark::presetSwitchFade (platform.fader, buffer.getArrayOfWritePointers(), fadeChannels, numSamples,
-                                   getSampleRate(), latency, presetSwitchHoldMs);
+                                   engine.getSampleRate(), latency, presetSwitchHoldMs);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
 #include <thread>
 
@@ -562,6 +563,27 @@ TEST_F (ClapAdapter, SweepsRatesAndBlockSizesWithFiniteOutput)
                 host->deactivate();
             }
     EXPECT_GT (processor->resets.load(), 0);
+}
+
+TEST_F (ClapAdapter, ActivationRefusesRatesOutsideTheDefinitionsRange)
+{
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    for (const auto rate : {std::nextafter (testMinRate, 0.0), std::nextafter (testMaxRate, inf), 1.0e12, 1.0e300,
+                            std::numeric_limits<double>::max(), 1.0e-300, std::numeric_limits<double>::denorm_min(),
+                            0.5, 0.0, -48000.0, inf, -inf, std::numeric_limits<double>::quiet_NaN()})
+    {
+        EXPECT_FALSE (host->plugin()->activate (host->plugin(), rate, 1, 64)) << rate;
+        ASSERT_TRUE (host->activate (48000.0, 64)) << "after " << rate;
+        EXPECT_TRUE (host->processesFiniteAudio (48000.0, 64)) << "after " << rate;
+        host->deactivate();
+    }
+    for (const auto rate : {testMinRate, testMaxRate})
+    {
+        ASSERT_TRUE (host->activate (rate, 64)) << rate;
+        EXPECT_DOUBLE_EQ (processor->preparedRate.load(), rate);
+        EXPECT_TRUE (host->processesFiniteAudio (rate, 64)) << rate;
+        host->deactivate();
+    }
 }
 
 TEST_F (ClapAdapter, ProcessRefusesBadCallsAndNullTransportIsFine)

@@ -1,6 +1,9 @@
 #include "ClapTestHost.h"
 
+#include "support/OfflineHost.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <dlfcn.h>
 #include <juce_events/juce_events.h>
@@ -294,6 +297,20 @@ abi::ProcessStatus ClapTestHost::process (std::vector<juce::AudioBuffer<float>*>
     const ClapProcessCall call (std::move (inputs), std::move (outputs), events != nullptr ? *events : empty,
                                 capture != nullptr ? *capture : ignored, transport);
     return instance->process (instance, &call.process);
+}
+
+bool ClapTestHost::processesFiniteAudio (double rate, int frames)
+{
+    auto io = makeDrumLoop (rate, frames, 2);
+    juce::AudioBuffer<float> sidechain (2, frames);
+    sidechain.clear();
+    if (process ({&io, &sidechain}, {&io}) != abi::status::continuing)
+        return false;
+    for (int ch = 0; ch < io.getNumChannels(); ++ch)
+        for (int i = 0; i < frames; ++i)
+            if (!std::isfinite (io.getSample (ch, i)))
+                return false;
+    return true;
 }
 
 void ClapTestHost::pump (int milliseconds)

@@ -96,6 +96,10 @@ public:
                                 std::vector<juce::AudioBuffer<float>*> outputs, const ClapEventList* events = nullptr,
                                 ClapOutputCapture* capture = nullptr, const abi::TransportEvent* transport = nullptr);
 
+    /** One block of a drum loop at `rate`, in place, with a silent stereo sidechain; true when it
+        was processed and every sample out is finite. */
+    bool processesFiniteAudio (double rate, int frames);
+
     /** Runs the plug-in's pending main-thread work for about `milliseconds`. */
     void pump (int milliseconds = 0);
     /** Pumps until `done` holds or `milliseconds` pass; for work that waits on a timer. */

@@ -1,6 +1,7 @@
 #include "ClapTestHost.h"
 #include "X11TestWindow.h"
 #include "clap/ClapParameterMap.h"
+#include "plugin/SolvarkProcessor.h"
 #include "support/AllocationCounter.h"
 #include "support/OfflineHost.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace
 {
@@ -172,6 +174,27 @@ TEST_F (SolvarkClap, SurvivesTheRateAndBlockSweep)
             host->plugin()->reset (host->plugin());
             host->deactivate();
         }
+}
+
+TEST_F (SolvarkClap, ActivationRefusesRatesTheProductDoesNotRun)
+{
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    for (const auto rate :
+         {std::nextafter (SolvarkProcessor::minimumSampleRate, 0.0),
+          std::nextafter (SolvarkProcessor::maximumSampleRate, inf), 1.0e12, 1.0e300,
+          std::numeric_limits<double>::max(), 1.0e-300, 0.5, inf, std::numeric_limits<double>::quiet_NaN()})
+    {
+        EXPECT_FALSE (host->plugin()->activate (host->plugin(), rate, 1, 512)) << rate;
+        ASSERT_TRUE (host->activate (48000.0, 512)) << "after " << rate;
+        EXPECT_TRUE (host->processesFiniteAudio (48000.0, 512)) << "after " << rate;
+        host->deactivate();
+    }
+    for (const auto rate : {SolvarkProcessor::minimumSampleRate, SolvarkProcessor::maximumSampleRate})
+    {
+        ASSERT_TRUE (host->activate (rate, 512)) << rate;
+        EXPECT_TRUE (host->processesFiniteAudio (rate, 512)) << rate;
+        host->deactivate();
+    }
 }
 
 TEST_F (SolvarkClap, StateRoundTripsByteForByte)

@@ -188,6 +188,9 @@ const clap::abi::PluginEntry& testModuleEntry()
         "",
         {"audio-effect", "stereo"},
         []() -> juce::AudioProcessor* { return new TestProcessor(); },
+        nullptr,
+        testMinRate,
+        testMaxRate,
     };
     static const clap::abi::PluginEntry entry{
         clap::abi::currentVersion,

@@ -69,4 +69,6 @@ private:
 /** A CLAP module in this process whose one plug-in is a TestProcessor. */
 const clap::abi::PluginEntry& testModuleEntry();
 inline constexpr const char* testPluginId = "com.tavudsp.adaptertest";
+/** The sample rates the test plug-in's definition says it runs at. */
+inline constexpr double testMinRate = 8000.0, testMaxRate = 768000.0;
 } // namespace solvark::testing

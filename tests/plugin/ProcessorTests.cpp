@@ -2,6 +2,8 @@
 #include "services/Jobs.h"
 #include "support/MessageLoop.h"
 
+#include <limits>
+
 using namespace solvark::testing;
 using juce::AudioChannelSet;
 
@@ -138,7 +140,7 @@ TEST (Processor, RampLengthFollowsTheSampleRate)
     {
         double rate;
         int length;
-    } cases[] = {{44100.0, 1323}, {48000.0, 1440}, {96000.0, 2880}, {40.0, 1}, {8000.0, 240}};
+    } cases[] = {{44100.0, 1323}, {48000.0, 1440}, {96000.0, 2880}, {40.0, 240}, {8000.0, 240}, {1.0e12, 23040}};
     for (const auto& c : cases)
     {
         SolvarkProcessor p;
@@ -566,6 +568,44 @@ TEST (Processor, FiniteOutputAcrossSampleRatesAndBlockSizes)
             ASSERT_TRUE (allFinite (audio)) << rate << " Hz, block " << block;
             ASSERT_GT (audio.getMagnitude (0, length), 0.0f) << rate << " Hz, block " << block;
         }
+}
+
+TEST (Processor, RatesAndBlocksNoHostShouldPassPrepareTheNearestSupportedOnes)
+{
+    constexpr auto inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double rate;
+        int block;
+    } cases[] = {{1.0e12, 512},
+                 {1.0e300, 512},
+                 {std::numeric_limits<double>::max(), 512},
+                 {inf, 512},
+                 {1.0e-300, 512},
+                 {std::numeric_limits<double>::denorm_min(), 512},
+                 {0.5, 512},
+                 {0.0, 512},
+                 {-48000.0, 512},
+                 {-inf, 512},
+                 {std::numeric_limits<double>::quiet_NaN(), 512},
+                 {48000.0, std::numeric_limits<int>::max()},
+                 {48000.0, -7}};
+    for (const auto& c : cases)
+    {
+        SolvarkProcessor p;
+        setParameter (p, "amount", 7.0f);
+        p.setRateAndBufferSizeDetails (c.rate, c.block);
+        p.prepareToPlay (c.rate, c.block);
+        EXPECT_GE (p.getRampLength(), 240) << c.rate << " Hz, block " << c.block;
+        EXPECT_LE (p.getRampLength(), 23040) << c.rate << " Hz, block " << c.block;
+        auto audio = makeDrumLoop (48000.0, 4096,
+                                   juce::jmax (p.getTotalNumInputChannels(), p.getTotalNumOutputChannels()), 1.5f);
+        juce::MidiBuffer midi;
+        p.processBlock (audio, midi);
+        p.processBlockBypassed (audio, midi);
+        ASSERT_TRUE (allFinite (audio)) << c.rate << " Hz, block " << c.block;
+        ASSERT_GT (audio.getMagnitude (0, 0, audio.getNumSamples()), 0.0f) << c.rate << " Hz, block " << c.block;
+    }
 }
 
 TEST (Processor, EveryParameterTextRoundTripIsStable)

@@ -1,3 +1,4 @@
+#include "plugin/SolvarkProcessor.h"
 #include "support/Vst3ParameterChanges.h"
 #include "support/Vst3Plugin.h"
 
@@ -341,7 +342,15 @@ TEST (Vst3Boundary, ProcessingSetupsTheModuleCannotRunAreRefused)
                             {0.0, 512},
                             {-48000.0, 512},
                             {48000.0, 0},
-                            {48000.0, -5}};
+                            {48000.0, -5},
+                            {std::nextafter (SolvarkProcessor::minimumSampleRate, 0.0), 512},
+                            {std::nextafter (SolvarkProcessor::maximumSampleRate, inf), 512},
+                            {1.0e12, 512},
+                            {1.0e300, 512},
+                            {std::numeric_limits<double>::max(), 512},
+                            {1.0e-300, 512},
+                            {std::numeric_limits<double>::denorm_min(), 512},
+                            {0.5, 512}};
     for (const auto& s : setups)
     {
         Vst3Plugin plugin (modulePath());
@@ -353,5 +362,22 @@ TEST (Vst3Boundary, ProcessingSetupsTheModuleCannotRunAreRefused)
         EXPECT_EQ (processor->setupProcessing (setup), kResultFalse) << s.rate << " " << s.maxBlock;
         processor->release();
         EXPECT_TRUE (plugin.process (nullptr)) << "a good setup after it runs: " << s.rate << " " << s.maxBlock;
+    }
+}
+
+TEST (Vst3Boundary, ProcessingSetupsAtTheEdgesOfTheSupportedRatesAreAccepted)
+{
+    for (const auto rate : {SolvarkProcessor::minimumSampleRate, SolvarkProcessor::maximumSampleRate})
+    {
+        Vst3Plugin plugin (modulePath());
+        ASSERT_TRUE (plugin.loaded());
+        void* object = nullptr;
+        ASSERT_EQ (plugin.component().queryInterface (vst::IAudioProcessor::iid, &object), Steinberg::kResultOk);
+        auto* processor = static_cast<vst::IAudioProcessor*> (object);
+        vst::ProcessSetup setup{vst::kRealtime, vst::kSample32, 512, rate};
+        EXPECT_EQ (processor->setupProcessing (setup), Steinberg::kResultTrue) << rate;
+        EXPECT_EQ (plugin.component().setActive (true), Steinberg::kResultTrue) << rate;
+        EXPECT_EQ (plugin.component().setActive (false), Steinberg::kResultTrue) << rate;
+        processor->release();
     }
 }
