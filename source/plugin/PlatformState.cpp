@@ -273,6 +273,8 @@ void Platform::setState (const void* data, int sizeInBytes)
 
     const auto midi = tree.getChildWithName (midiType);
     midiLearn.fromValueTree (midi);
+    // The map's change message may reach the message thread before this load ends: it is no user change.
+    rememberReportedState();
     tree.removeChild (midi, nullptr);
 
     for (const auto& key : {versionKey, nameKey, bankKey, uiSizeKey})

@@ -186,7 +186,11 @@ namespace
             if (moveWithoutReplacing (claimed, aside))
                 return true;
             if (!aside.exists())
-                break;
+            {
+                // A folder that cannot move without replacing: the bytes stay under their claimed name.
+                aside = claimed;
+                return true;
+            }
         }
         claimed.deleteFile();
         return false;

@@ -291,6 +291,22 @@ TEST (Vst3Boundary, StatesWhoseTrailerFitsAreRead)
     }
 }
 
+TEST (Vst3Boundary, StatesHandedOverInPiecesAreReadWhole)
+{
+    const auto real = editedState();
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{100}, real.size() - 1})
+    {
+        for (const auto& kind : streamKinds)
+        {
+            Vst3Plugin plugin (modulePath());
+            ASSERT_TRUE (plugin.loaded());
+            Vst3Stream stream (real, kind.offersSize, piece);
+            EXPECT_EQ (plugin.component().setState (&stream), kResultTrue) << piece << ", " << kind.name;
+            EXPECT_EQ (plugin.state(), real) << piece << ", " << kind.name;
+        }
+    }
+}
+
 TEST (Vst3Boundary, StateEndingInAPartialCharacterIsReadWithinItsBlock)
 {
     Vst3Plugin plugin (modulePath());

@@ -8,8 +8,8 @@ namespace solvark::testing
 using Steinberg::kResultOk;
 using Steinberg::FUnknownPrivate::iidEqual;
 
-Vst3Stream::Vst3Stream (std::vector<std::uint8_t> initialBytes, bool offersSize)
-    : data (std::move (initialBytes)), sized (offersSize)
+Vst3Stream::Vst3Stream (std::vector<std::uint8_t> initialBytes, bool offersSize, std::size_t pieceSize)
+    : data (std::move (initialBytes)), sized (offersSize), piece (pieceSize)
 {
 }
 
@@ -34,7 +34,7 @@ Steinberg::tresult PLUGIN_API Vst3Stream::read (void* buffer, Steinberg::int32 w
     std::size_t n = 0;
     if (wanted > 0 && position < data.size())
     {
-        n = std::min ((std::size_t) wanted, data.size() - position);
+        n = std::min ({(std::size_t) wanted, data.size() - position, piece});
         std::memcpy (buffer, data.data() + position, n);
         position += n;
     }

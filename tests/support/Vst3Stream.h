@@ -9,12 +9,13 @@
 
 namespace solvark::testing
 {
-/** Bytes in memory as a host's stream: reads what is left, writes append, and it tells its size
-    only when `offersSize` (a host's stream need not). */
+/** Bytes in memory as a host's stream: reads what is left (at most `piece` bytes a call, as a
+    stream may), writes append, and it tells its size only when `offersSize` (a host's stream need not). */
 class Vst3Stream final : public Steinberg::IBStream, public Steinberg::ISizeableStream
 {
 public:
-    explicit Vst3Stream (std::vector<std::uint8_t> initialBytes = {}, bool offersSize = true);
+    explicit Vst3Stream (std::vector<std::uint8_t> initialBytes = {}, bool offersSize = true,
+                         std::size_t piece = SIZE_MAX);
 
     const std::vector<std::uint8_t>& bytes() const { return data; }
 
@@ -32,5 +33,6 @@ private:
     std::vector<std::uint8_t> data;
     std::size_t position = 0;
     bool sized;
+    std::size_t piece;
 };
 } // namespace solvark::testing
