@@ -172,6 +172,24 @@ protected:
 
     bool dialogShows() { return !dialogOnScreen().isEmpty(); }
 
+    /** Waits, with no input, until the dialog over the editor has drawn itself: a window the server has
+        only just mapped is a white rectangle. */
+    void expectDialogDrawn (const juce::String& what)
+    {
+        const auto started = juce::Time::getMillisecondCounter();
+        const auto drawn = host->waitFor (
+            [this]
+            {
+                const auto dialog = dialogOnScreen();
+                return !dialog.isEmpty() && input.pixel (0, dialog.getCentre()) != juce::Colours::white;
+            },
+            freshWithinMs);
+        EXPECT_TRUE (drawn) << what << " at " << percent (uiScale) << " %: the dialog is a white rectangle";
+        std::cout << "[pixels] " << host->name() << "_" << what << "_" << percent (uiScale)
+                  << (drawn ? ": drawn after " : ": blank after ") << (juce::Time::getMillisecondCounter() - started)
+                  << " ms\n";
+    }
+
     /** Opens the main menu and clicks one of its rows, pointing at it first as a hand does. */
     void chooseMainMenuRow (float rowInMenu)
     {
@@ -229,6 +247,7 @@ TEST_P (HostedEditorPixels, TheSaveDialogOpensAndCancelsOverTheEditorsOwnPixels)
         open (scale);
         chooseMainMenuRow (menuRow::savePresetFile);
         ASSERT_TRUE (host->waitFor ([this] { return dialogShows(); })) << "the save dialog did not open";
+        expectDialogDrawn ("save_dialog");
         expectOwnPixels ("save_dialog_open");
 
         input.key (XK_Escape);
@@ -265,6 +284,7 @@ TEST_P (HostedEditorPixels, ChoosingFilesInTheLoadDialogLeavesTheEditorsOwnPixel
         open (scale);
         chooseMainMenuRow (menuRow::loadPresetFile);
         ASSERT_TRUE (host->waitFor ([this] { return dialogShows(); })) << "the load dialog did not open";
+        expectDialogDrawn ("load_dialog");
         expectOwnPixels ("load_dialog_open");
         doubleClickFileRow (0);
         ASSERT_TRUE (host->waitFor ([this] { return !dialogShows(); })) << "the load dialog stayed open";
