@@ -121,6 +121,7 @@ namespace
     public:
         ClapHost()
         {
+            host.timersAtTheirPeriod = true;
             if (host.loadError.empty() && host.createPlugin ("com.tavudsp.solvark") != nullptr &&
                 host.activate (48000.0, 512))
                 gui = host.ext<abi::PluginGui> (abi::ext::gui);
