@@ -10,6 +10,7 @@
 #include "kit/GlassOverlay.h"
 #include "kit/MenuLook.h"
 #include "kit/PresetBrowser.h"
+#include "kit/StrandedXEvents.h"
 #include "kit/TavuLookAndFeel.h"
 #include "kit/TopBar.h"
 #include "plugin/SolvarkProcessor.h"
@@ -125,6 +126,7 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     solvark::ui::PresetDialogs dialogs{*this, view, menuLook, solvarkProcessor.platform}; // holds the open file dialog
     tavu::EmbeddedFocus embeddedFocus{*this};
+    tavu::StrandedXEvents strandedEvents; // the menus', dialogs' and overlays' Expose events reach their windows
     float uiScale = 1.0f;
     bool applyingScale = false;
     bool shownAtItsSize = false;

@@ -335,7 +335,14 @@ void ClapTestHost::pump (int milliseconds)
 
         if (const auto* timerExt = ext<abi::PluginTimerSupport> (abi::ext::timerSupport))
             for (const auto& [id, period] : std::map<abi::Id, std::uint32_t> (timers))
+            {
+                const auto now = juce::Time::getMillisecondCounter();
+                auto& last = timerFired[id];
+                if (timersAtTheirPeriod && now - last < period)
+                    continue;
+                last = now;
                 timerExt->onTimer (instance, id);
+            }
 
         if (polled.empty())
             juce::Thread::sleep (1);

@@ -123,6 +123,9 @@ public:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
     std::map<int, std::uint32_t> fds;
     std::map<abi::Id, std::uint32_t> timers;
+    /** As a host with its own event loop calls them: each timer once per period. Otherwise every
+        timer runs on each turn of `pump`, which lets tests wait less. */
+    bool timersAtTheirPeriod = false;
 
 private:
     void* library = nullptr;
@@ -132,6 +135,7 @@ private:
     bool runLoop = true, entryInitialised = false;
     std::atomic<bool> callbackPending = false;
     abi::Id nextTimer = 1;
+    std::map<abi::Id, std::uint32_t> timerFired;
     abi::Host host{};
 
     void initEntry();

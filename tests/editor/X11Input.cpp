@@ -274,9 +274,10 @@ juce::Colour X11Input::pixel (std::uintptr_t window, juce::Point<int> at) const
 juce::Image X11Input::grab (std::uintptr_t window, juce::Rectangle<int> area) const
 {
     auto* d = dpy (display);
+    if (window == 0)
+        window = DefaultRootWindow (d);
     XWindowAttributes attributes{};
-    if (window == 0 || XGetWindowAttributes (d, (::Window) window, &attributes) == 0 ||
-        attributes.map_state != IsViewable)
+    if (XGetWindowAttributes (d, (::Window) window, &attributes) == 0 || attributes.map_state != IsViewable)
         return {};
     area = area.getIntersection ({attributes.width, attributes.height});
     return area.isEmpty() ? juce::Image() : grabX11Image (d, window, area);
@@ -292,5 +293,50 @@ juce::Rectangle<int> X11Input::screenBounds (std::uintptr_t window) const
     ::Window child = 0;
     XTranslateCoordinates (d, (::Window) window, DefaultRootWindow (d), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+std::vector<juce::Rectangle<int>> X11Input::windowsAbove (std::uintptr_t window) const
+{
+    auto* d = dpy (display);
+    XSync (d, False);
+    const auto rootWindow = DefaultRootWindow (d);
+
+    // The root's child that holds the window: the window manager's frame, or the window itself.
+    auto topLevel = (::Window) window;
+    for (;;)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (topLevel == 0 || XQueryTree (d, topLevel, &root, &parent, &children, &count) == 0)
+            return {};
+        if (children != nullptr)
+            XFree (children);
+        if (parent == rootWindow)
+            break;
+        topLevel = parent;
+    }
+
+    std::vector<juce::Rectangle<int>> above;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (d, rootWindow, &root, &parent, &children, &count) == 0 || children == nullptr)
+        return above;
+
+    // Children come bottom first.
+    bool passed = false;
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        if (children[i] == topLevel)
+        {
+            passed = true;
+            continue;
+        }
+        XWindowAttributes attributes{};
+        if (passed && XGetWindowAttributes (d, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            above.emplace_back (attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                                attributes.height + 2 * attributes.border_width);
+    }
+    XFree (children);
+    return above;
 }
 } // namespace solvark::testing

@@ -5,6 +5,7 @@
 #include <juce_graphics/juce_graphics.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace solvark::testing
 {
@@ -56,10 +57,13 @@ public:
     bool isViewable (std::uintptr_t window) const;
     /** The colour the screen shows at a point of a window, black outside it. */
     juce::Colour pixel (std::uintptr_t window, juce::Point<int> at) const;
-    /** What the screen shows in an area of a window. */
+    /** What the screen shows in an area of a window (window 0: the screen). */
     juce::Image grab (std::uintptr_t window, juce::Rectangle<int> area) const;
     /** A window's rectangle on the screen. */
     juce::Rectangle<int> screenBounds (std::uintptr_t window) const;
+    /** The screen rectangles of the mapped windows that lie above a window's top-level window (menus,
+        dialogs, message boxes), topmost last. */
+    std::vector<juce::Rectangle<int>> windowsAbove (std::uintptr_t window) const;
 
 private:
     void keyStroke (unsigned long keysym, bool shifted, bool withControl = false);
