@@ -121,6 +121,34 @@ protected:
                input.syncWithSelectionOwner ([this] { pump (2); });
     }
 
+    /** Whether a text caret blinks in an area of an editor's window (or, at -1, of the window with the X
+        focus): what the screen shows there changes and changes back with no input, as a user sees a field
+        take the keys before typing. */
+    bool caretBlinks (int editor, juce::Rectangle<int> area)
+    {
+        std::vector<juce::Image> seen;
+        return waitFor (
+            [&]
+            {
+                const auto window = editor >= 0 ? hosts[(size_t) editor]->window() : input.focusWindow();
+                const auto now = input.grab (window, area);
+                if (now.isValid() && (seen.empty() || !tavu::testing::sameImage (now, seen.back())))
+                    seen.push_back (now);
+                return seen.size() >= 3 && tavu::testing::sameImage (seen.back(), seen[seen.size() - 3]);
+            });
+    }
+
+    /** Clicks a text field and waits until it shows its caret. */
+    bool clickField (int editor, juce::Point<float> p)
+    {
+        return click (editor, p) && caretBlinks (editor, fieldAround (p));
+    }
+
+    static juce::Rectangle<int> fieldAround (juce::Point<float> p)
+    {
+        return juce::Rectangle<int> (700, 14).withCentre (p.roundToInt());
+    }
+
     bool clickOther()
     {
         input.click (other->handle(), {150, 100});
@@ -177,7 +205,8 @@ protected:
         if (!openMenu (editor, spot::amountKnob, 3))
             return false;
         const auto menu = input.screenBounds (input.popupMenu());
-        return chooseRow ({menu.getX() + 40, menu.getY() + 10 + 2 * 21 + 10}) && closeMenu() && focusSettles (editor);
+        return chooseRow ({menu.getX() + 40, menu.getY() + 10 + 2 * 21 + 10}) && closeMenu() && focusSettles (editor) &&
+               caretBlinks (editor, juce::Rectangle<int> (80, 22).withCentre (spot::amountKnob.roundToInt()));
     }
 
     bool openBrowser (int editor)
@@ -191,16 +220,16 @@ protected:
     std::vector<float> undimmed;
 };
 
-// Disabled until it holds on a busy machine: in the CLAP host the other window sometimes does not keep the
-// keyboard after its click (2 of 5 runs); run it with --gtest_also_run_disabled_tests.
+// Disabled until it holds: in the CLAP host the other window sometimes does not keep the keyboard after
+// its click (1 of 4 runs); run it with --gtest_also_run_disabled_tests.
 TEST_P (HostedEditorFocus, DISABLED_TypingAfterClickingAwayAndBackGoesOnInTheSameField)
 {
     ASSERT_NO_FATAL_FAILURE (openEditors (1));
     ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
-    ASSERT_TRUE (click (0, spot::searchField));
+    ASSERT_TRUE (clickField (0, spot::searchField));
     type ("up");
     ASSERT_TRUE (clickOther()) << "the other window did not take the keyboard";
-    ASSERT_TRUE (click (0, spot::searchField));
+    ASSERT_TRUE (clickField (0, spot::searchField)) << "the field never showed its caret";
     type ("front");
     EXPECT_EQ (copyFocused(), juce::String ("upfront"));
 }
@@ -215,7 +244,7 @@ TEST_P (HostedEditorFocus, KeysGoToTheEditorClickedLast)
     for (int round = 0; round < 3; ++round)
         for (int i : {0, 1})
         {
-            ASSERT_TRUE (click (i, spot::searchField)) << "editor " << i << ", round " << round;
+            ASSERT_TRUE (clickField (i, spot::searchField)) << "editor " << i << ", round " << round;
             const auto letter = juce::String::charToString ((juce::juce_wchar) ('a' + 2 * round + i));
             type (letter);
             typed[(size_t) i] += letter;
@@ -229,7 +258,7 @@ TEST_P (HostedEditorFocus, ShiftTabMovesTheFocusAwayFromTheFieldClickedLast)
     ASSERT_NO_FATAL_FAILURE (openEditors (1));
     ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
     ASSERT_TRUE (click (0, spot::firstRow));
-    ASSERT_TRUE (click (0, spot::searchField));
+    ASSERT_TRUE (clickField (0, spot::searchField));
     type ("up");
     ASSERT_EQ (copyFocused(), juce::String ("up"));
 
@@ -240,15 +269,16 @@ TEST_P (HostedEditorFocus, ShiftTabMovesTheFocusAwayFromTheFieldClickedLast)
     EXPECT_NE (afterShiftTab, juce::String ("upx")) << "Shift+Tab was undone";
 }
 
-// Disabled until it holds on a busy machine: the typed name sometimes does not reach the dialog (3 of 6
-// runs under load); run it with --gtest_also_run_disabled_tests.
+// Disabled until the dialog's field reliably takes the keys: in some runs (both formats) the dialog's window
+// gets the X focus but its field never shows its caret, and the typed keys are lost; run it with
+// --gtest_also_run_disabled_tests.
 TEST_P (HostedEditorFocus, DISABLED_TheRenameDialogTakesTheKeysAsItOpens)
 {
     ASSERT_NO_FATAL_FAILURE (openEditors (1));
     // A user preset to rename, saved from the save-as plate under a name no earlier run saved.
     ASSERT_TRUE (click (0, spot::saveAsKey));
     ASSERT_TRUE (waitFor ([this] { return overlayShows (0); })) << "the save-as plate did not open";
-    ASSERT_TRUE (click (0, spot::plateNameField));
+    ASSERT_TRUE (clickField (0, spot::plateNameField));
     press (XK_a, true);
     const auto name = "Renamed " + juce::Uuid().toString().substring (0, 6);
     type (name);
@@ -257,7 +287,7 @@ TEST_P (HostedEditorFocus, DISABLED_TheRenameDialogTakesTheKeysAsItOpens)
     ASSERT_TRUE (waitFor ([&] { return saved.existsAsFile() && !overlayShows (0); })) << "the preset was not saved";
 
     ASSERT_TRUE (openBrowser (0));
-    ASSERT_TRUE (click (0, spot::searchField));
+    ASSERT_TRUE (clickField (0, spot::searchField));
     type (name);
     ASSERT_EQ (copyFocused(), name) << "the search did not take the name";
     ASSERT_TRUE (openMenu (0, spot::firstRow, 3)) << "the preset's menu did not open";
@@ -276,6 +306,7 @@ TEST_P (HostedEditorFocus, DISABLED_TheRenameDialogTakesTheKeysAsItOpens)
                    input.popupMenu() == 0;
         }))
         << "the dialog never took the keyboard";
+    EXPECT_TRUE (caretBlinks (-1, {0, 0, 4000, 4000})) << "the dialog's field never showed its caret";
     press (XK_End);
     type ("X");
     press (XK_Return);
@@ -340,8 +371,9 @@ const char* name (FocusModel::Field field)
     put the keyboard in, or in none when that click was outside the editors or on no field. After Tab
     or Shift+Tab the field is the framework's choice: a typed character then lands in one of that
     editor's fields or in none, and the field it reached is known again by its text. */
-// Disabled until its remaining failures are found: a field clicked (or opened) a few dozen steps into
-// the walk sometimes does not take the next key, in both formats. Run it with
+// Disabled until its remaining failures are found, in both formats, 10 to 20 steps in: a clicked field
+// that shows its caret, in a window with the X focus, sometimes does not take the next key; the About
+// card sometimes does not open. Run it with
 // --gtest_also_run_disabled_tests; SOLVARK_FOCUS_WALK_SEED replays a walk.
 TEST_P (HostedEditorFocus, DISABLED_ARandomWalkOfClicksAndKeysKeepsTypingWhereTheUserPutIt)
 {
@@ -418,7 +450,8 @@ TEST_P (HostedEditorFocus, DISABLED_ARandomWalkOfClicksAndKeysKeepsTypingWhereTh
                 const auto f = fields[(size_t) chance ((int) fields.size())];
                 begin ("click " + juce::String (name (f)) + " of " + juce::String (e));
                 clickedIn (e);
-                ASSERT_TRUE (click (e, f == Field::search ? spot::searchField : spot::plateNameField)) << where();
+                ASSERT_TRUE (clickField (e, f == Field::search ? spot::searchField : spot::plateNameField))
+                    << "no caret in the field; " << where();
                 // A click lands inside the text (or, close after another, selects a word): End, as a user
                 // who goes on typing at the end.
                 press (XK_End);
@@ -560,7 +593,7 @@ TEST_P (HostedEditorFocus, DISABLED_ARandomWalkOfClicksAndKeysKeepsTypingWhereTh
                     // Closed as a user does: Escape in its search field.
                     begin ("close the browser of " + juce::String (e));
                     clickedIn (e);
-                    ASSERT_TRUE (click (e, spot::searchField)) << where();
+                    ASSERT_TRUE (clickField (e, spot::searchField)) << "no caret in the field; " << where();
                     press (XK_Escape);
                     EXPECT_TRUE (closeOverlayOf (e)) << "Escape left the browser open; " << where();
                     model.at = At::noField, model.editor = e;

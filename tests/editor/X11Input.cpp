@@ -193,6 +193,14 @@ bool X11Input::pointerIsFree() const
     return true;
 }
 
+std::uintptr_t X11Input::focusWindow() const
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (dpy (display), &focus, &revert);
+    return focus == None || focus == PointerRoot ? 0 : (std::uintptr_t) focus;
+}
+
 bool X11Input::focusIsIn (std::uintptr_t window) const { return focusDepthIn (window) >= 0; }
 
 bool X11Input::convertSelection (unsigned long selection, const std::function<void()>& pump)

@@ -45,6 +45,8 @@ public:
         event the X server sent it before now: its answer to a request for the selection comes after
         them. True at once when no program owns it. */
     bool syncWithSelectionOwner (const std::function<void()>& pump);
+    /** The window with the X input focus; 0 when none has it. */
+    std::uintptr_t focusWindow() const;
     /** Whether the X input focus is on a window or one of its descendants. */
     bool focusIsIn (std::uintptr_t window) const;
     /** Copies the text of the field that has the keyboard focus as a user does (Control+A, Control+C)
