@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "MenuRowChoice.h"
 #include "X11Input.h"
 #include "X11Screenshot.h"
 #include "editor/SolvarkEditor.h"
@@ -195,15 +196,12 @@ protected:
     {
         input.click (host->window(), at (spot::menuKey));
         ASSERT_TRUE (host->waitFor ([this] { return menuOpen(); })) << "the main menu did not open";
-        // The framework's menu takes no click in its first quarter of a second.
-        host->pump (400);
         const auto menu = input.screenBounds (input.popupMenu());
         const auto y = rowInMenu >= 0.0f ? menu.getY() + juce::roundToInt (rowInMenu * uiScale)
                                          : menu.getBottom() + juce::roundToInt (rowInMenu * uiScale);
-        const juce::Point<int> row (menu.getCentreX(), y);
-        input.moveTo (0, row);
-        host->pump (200);
-        input.click (0, row);
+        ASSERT_TRUE (
+            chooseMenuRow (input, [this] (const auto& done) { return host->waitFor (done); }, {menu.getCentreX(), y}))
+            << "the menu never lit the row";
         ASSERT_TRUE (host->waitFor ([this] { return !menuOpen(); })) << "the main menu stayed open";
     }
 

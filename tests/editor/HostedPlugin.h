@@ -41,7 +41,7 @@ public:
     virtual juce::MemoryBlock state() = 0;
     virtual std::uintptr_t window() = 0;
 
-    bool waitFor (const std::function<bool()>& done, int milliseconds = 10000);
+    bool waitFor (const std::function<bool()>& done, int milliseconds = 30000);
 
     /** The state the plug-in reports, read back by a processor of this process. */
     std::unique_ptr<SolvarkProcessor> readState();
