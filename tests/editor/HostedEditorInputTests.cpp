@@ -13,36 +13,14 @@ const juce::File screenshots{SOLVARK_SCREENSHOT_DIR};
 juce::String percent (float scale) { return juce::String (juce::roundToInt (scale * 100.0f)); }
 
 /** The editor in a host window, driven by clicks and key strokes through the X server. */
-class HostedEditorInput : public ::testing::TestWithParam<std::string>
+class HostedEditorInput : public HostedEditorTest
 {
 protected:
-    void SetUp() override
-    {
-        if (const auto missing = desktopMissing (input))
-            GTEST_SKIP() << *missing;
-        host = makeHost (GetParam());
-        ASSERT_TRUE (host->loaded());
-    }
-
-    void TearDown() override
-    {
-        if (host != nullptr)
-            host->close();
-    }
-
-    /** Opens the editor and waits until the window manager has shown it and the panel is drawn. */
     void open (float scale)
     {
-        uiScale = scale;
-        host->open (scale);
-        ASSERT_TRUE (host->waitFor ([this] { return pixel (spot::amountKnob) != juce::Colours::black; }))
-            << "the editor never showed";
+        HostedEditorTest::open (scale);
         undimmed = pixel (spot::vuFace).getBrightness();
     }
-
-    juce::Point<int> at (juce::Point<float> p) const { return (p * uiScale).roundToInt(); }
-
-    juce::Colour pixel (juce::Point<float> p) { return input.pixel (host->window(), at (p)); }
 
     /** Clicks, then waits as a user does until the click's focus has settled: the window manager
         and the host hand the X focus round, and the X server sends keys where it ends up. */
@@ -120,9 +98,6 @@ protected:
                                                                percent (uiScale) + ".png")));
     }
 
-    X11Input input;
-    std::unique_ptr<PluginHost> host;
-    float uiScale = 1.0f;
     float undimmed = 0.0f;
 };
 

@@ -1,13 +1,9 @@
-#include "HostedPlugin.h"
-#include "MenuRowChoice.h"
-#include "X11Input.h"
+#include "HostedPlugins.h"
 #include "X11Screenshot.h"
 #include "editor/SolvarkEditor.h"
 #include "plugin/PresetFile.h"
-#include "plugin/SolvarkProcessor.h"
 #include "plugin/UserPresetLibrary.h"
 #include "services/Settings.h"
-#include "support/MessageLoop.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -29,14 +25,6 @@ constexpr int strayPixels = 16;
 /** The glass overlay's blurred backdrop is a snapshot taken as it opens, with the hover face of the key
     that was clicked: under the glass's tint that differs from an untouched editor by a few levels. */
 constexpr int glassShade = 6;
-
-/** Where a user clicks, in editor units (the editor is 960 x 340 at 100 %). */
-namespace spot
-{
-    const juce::Point<float> presetName{250.0f, 19.0f};
-    const juce::Point<float> menuKey{933.0f, 19.0f};
-    const juce::Point<float> panelCorner{12.0f, 330.0f}; // no control there
-} // namespace spot
 
 /** Rows of the main menu, in menu units from its top (from its bottom when negative): a 10-unit
     border, rows of 21, separators of 9. With no update known the menu starts with "Init preset" and
@@ -278,7 +266,7 @@ TEST_P (HostedEditorPixels, ChoosingFilesInTheLoadDialogLeavesTheEditorsOwnPixel
 
     for (const auto scale : {1.0f, 2.0f})
     {
-        host = makeHost (GetParam()); // with no undo history
+        startHost(); // with no undo history
         open (scale);
         chooseMainMenuRow (menuRow::loadPresetFile);
         ASSERT_TRUE (host->waitFor ([this] { return dialogShows(); })) << "the load dialog did not open";

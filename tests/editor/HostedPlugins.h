@@ -9,6 +9,7 @@
 #include "support/MessageLoop.h"
 #include "support/Vst3Bundle.h"
 
+#include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 #include <optional>
@@ -22,7 +23,8 @@ namespace spot
     const juce::Point<float> saveAsKey{555.0f, 19.0f};
     const juce::Point<float> menuKey{933.0f, 19.0f};
     const juce::Point<float> amountKnob{430.0f, 180.0f};
-    const juce::Point<float> vuFace{800.0f, 100.0f}; // lit; dark under an overlay or dimmed by the plate
+    const juce::Point<float> vuFace{800.0f, 100.0f};     // lit; dark under an overlay or dimmed by the plate
+    const juce::Point<float> panelCorner{12.0f, 330.0f}; // no control there
 
     /** A point of the glass overlay's content, which is centred in the view and scaled to fit. */
     inline juce::Point<float> inOverlay (juce::Point<int> contentSize, juce::Point<float> inContent)
@@ -79,6 +81,11 @@ public:
 
     /** Where the host's window goes on the screen (the window manager's choice without one). */
     std::optional<juce::Point<int>> position;
+
+    /** Whether the CLAP host's embedding window passes the keyboard focus on to the plug-in's window, as
+        most hosts' do. Its focus messages wake the plug-in's X connection whenever the host window gets
+        the focus back; a host without them lets the plug-in show events left waiting on its own. */
+    bool embedTakesFocus = true;
 
     bool waitFor (const std::function<bool()>& done, int milliseconds = 30000)
     {
@@ -179,6 +186,8 @@ class ClapHost final : public PluginHost
 public:
     ClapHost()
     {
+        // As a host's loop calls them, not on every turn of the test's pump.
+        host.timersAtTheirPeriod = true;
         if (host.loadError.empty() && host.createPlugin ("com.tavudsp.solvark") != nullptr &&
             host.activate (48000.0, 512))
             gui = host.ext<abi::PluginGui> (abi::ext::gui);
@@ -207,7 +216,7 @@ public:
             h = (std::uint32_t) hostSize->y;
             gui->adjustSize (p, &w, &h);
         }
-        embed = std::make_unique<juce::XEmbedComponent> (true, false);
+        embed = std::make_unique<juce::XEmbedComponent> (embedTakesFocus, false);
         embed->setSize ((int) w, (int) h);
         hostWindow = std::make_unique<HostWindow> (*embed, position);
         const abi::Window parent{"x11", {.x11 = embed->getHostWindowID()}};
@@ -280,5 +289,50 @@ inline std::optional<std::string> desktopMissing (const X11Input& input)
         return "no window manager on the display: install Debian's openbox package";
     return std::nullopt;
 }
+
+/** The editor of the format the test is given ("vst3" or "clap") in a host window on an X server with a
+    window manager, with input and screen reading through the X server. */
+class HostedEditorTest : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        if (const auto missing = desktopMissing (input))
+            GTEST_SKIP() << *missing;
+        startHost();
+    }
+
+    void TearDown() override
+    {
+        if (host != nullptr)
+            host->close();
+    }
+
+    /** A new host, with a new plug-in instance. */
+    void startHost()
+    {
+        host = makeHost (GetParam());
+        host->embedTakesFocus = embedTakesFocus;
+        ASSERT_TRUE (host->loaded());
+    }
+
+    /** Opens the editor and waits until the window manager has shown it and the panel is drawn. */
+    void open (float scale)
+    {
+        uiScale = scale;
+        host->open (scale);
+        ASSERT_TRUE (host->waitFor ([this] { return pixel (spot::amountKnob) != juce::Colours::black; }))
+            << "the editor never showed";
+    }
+
+    juce::Point<int> at (juce::Point<float> p) const { return (p * uiScale).roundToInt(); }
+    juce::Colour pixel (juce::Point<float> p) { return input.pixel (host->window(), at (p)); }
+
+    X11Input input;
+    std::unique_ptr<PluginHost> host;
+    float uiScale = 1.0f;
+    /** For the hosts `startHost` makes. */
+    bool embedTakesFocus = true;
+};
 
 } // namespace solvark::testing
