@@ -6,6 +6,8 @@
 #include "services/Settings.h"
 
 #include <X11/keysym.h>
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace
@@ -25,6 +27,13 @@ constexpr int strayPixels = 16;
 /** The glass overlay's blurred backdrop is a snapshot taken as it opens, with the hover face of the key
     that was clicked: under the glass's tint that differs from an untouched editor by a few levels. */
 constexpr int glassShade = 6;
+
+/** An anti-aliased edge that the framework paints again in part (only the strip a closing window
+    uncovers) is rasterised against other clip bounds than when painted whole: the resize grip's
+    diagonals then land up to 12 levels apart. A pixel of the screen within the range of the editor's own
+    pixels around it, widened by that much, is the editor's; a stale picture is nothing like its
+    surroundings in the editor. */
+constexpr int edgeShade = 12;
 
 /** Rows of the main menu, in menu units from its top (from its bottom when negative): a 10-unit
     border, rows of 21, separators of 9. With no update known the menu starts with "Init preset" and
@@ -51,6 +60,33 @@ struct Mismatch
     juce::Rectangle<int> area;
 };
 
+/** Whether a pixel of the screen is the editor's own pixel at (x, y), or an edge of the editor's painted
+    in part again. */
+bool isOwnPixel (juce::Colour shown, const juce::Image& own, int x, int y)
+{
+    const auto channels = [] (juce::Colour c) { return std::array<int, 3>{c.getRed(), c.getGreen(), c.getBlue()}; };
+    const auto a = channels (shown), b = channels (own.getPixelAt (x, y));
+    if (std::equal (a.begin(), a.end(), b.begin(), [] (int p, int q) { return std::abs (p - q) <= glassShade; }))
+        return true;
+
+    std::array<int, 3> low{255, 255, 255}, high{0, 0, 0};
+    const auto around = juce::Rectangle<int> (x - 1, y - 1, 3, 3).getIntersection (own.getBounds());
+    for (int v = around.getY(); v < around.getBottom(); ++v)
+        for (int u = around.getX(); u < around.getRight(); ++u)
+        {
+            const auto c = channels (own.getPixelAt (u, v));
+            for (size_t i = 0; i < 3; ++i)
+            {
+                low[i] = std::min (low[i], c[i]);
+                high[i] = std::max (high[i], c[i]);
+            }
+        }
+    for (size_t i = 0; i < 3; ++i)
+        if (a[i] < low[i] - edgeShade || a[i] > high[i] + edgeShade)
+            return false;
+    return true;
+}
+
 /** Compares what the screen shows of the editor's window with the editor's own picture, leaving out
     the parts that other windows (a menu, a dialog) cover. */
 Mismatch compare (const juce::Image& screen, const juce::Image& own, const std::vector<juce::Rectangle<int>>& covered)
@@ -62,9 +98,7 @@ Mismatch compare (const juce::Image& screen, const juce::Image& own, const std::
     for (int y = 0; y < own.getHeight(); ++y)
         for (int x = 0; x < own.getWidth(); ++x)
         {
-            const auto a = screen.getPixelAt (x, y), b = own.getPixelAt (x, y);
-            const auto near = [] (juce::uint8 p, juce::uint8 q) { return std::abs ((int) p - (int) q) <= glassShade; };
-            if (near (a.getRed(), b.getRed()) && near (a.getGreen(), b.getGreen()) && near (a.getBlue(), b.getBlue()))
+            if (isOwnPixel (screen.getPixelAt (x, y), own, x, y))
                 continue;
             if (std::any_of (covered.begin(), covered.end(), [&] (auto& r) { return r.contains (x, y); }))
                 continue;
@@ -85,6 +119,9 @@ protected:
         // Nothing that comes and goes on its own: no tooltip balloons, no update badge.
         tavu::settings::store (tavu::settings::keys::tooltips, false);
         tavu::settings::store (tavu::settings::keys::checkForUpdates, false);
+        // No focus messages from the host wake the plug-in's X connection: what waits there, the plug-in
+        // shows on its own, as in a host that embeds without them.
+        embedTakesFocus = false;
         HostedEditorTest::SetUp();
     }
 

@@ -4,12 +4,19 @@
 # each other's repaints. Without Xvfb the program runs on whatever display there is.
 # With --window-manager first, Openbox manages that server's windows, as a desktop would (the
 # programs that need one wait for it and skip when it is not installed).
+# With --no-compositing, the server keeps no picture of covered windows: a window uncovered gets
+# Expose events and shows what it paints next, as on an X server without a compositor.
 set -uo pipefail
 manager=""
-if [ "${1:-}" = "--window-manager" ]; then
+server_args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --window-manager) manager="$(command -v openbox || true)" ;;
+    --no-compositing) server_args+=(-extension Composite) ;;
+    *) break ;;
+  esac
   shift
-  manager="$(command -v openbox || true)"
-fi
+done
 if ! command -v Xvfb >/dev/null; then
   exec "$@"
 fi
@@ -17,7 +24,7 @@ fi
 scratch="$(mktemp -d)"
 mkfifo "$scratch/display"
 # -displayfd picks a free display number and writes it once the server is ready.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp "${server_args[@]}" 3>"$scratch/display" >/dev/null 2>&1 &
 server=$!
 wm=""
 stop() {
