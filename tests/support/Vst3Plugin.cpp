@@ -30,10 +30,11 @@ namespace
         vst::HostApplication* host = nullptr;
     };
 
+    /** Never destroyed: what the loaded modules made stays theirs until unloadModule, as in a host. */
     std::map<std::string, Module>& modules()
     {
-        static std::map<std::string, Module> loaded;
-        return loaded;
+        static auto* loaded = new std::map<std::string, Module>();
+        return *loaded;
     }
 
     /** Loaded on first use and kept until unloadModule: a host keeps a module for its whole session. */
