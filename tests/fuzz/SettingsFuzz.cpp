@@ -62,5 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (size_t i = 0; i < stored.size(); ++i)
         check (settings::readList (lists[i].first) == stored[i], "a list did not load back as it was stored");
     check (!settings::damagedFile().exists() || !readable, "the saved file was set aside");
+
+    // Under libFuzzer the framework is never shut down (see FuzzSupport.cpp): a settings object
+    // left for the exit would be destroyed after the framework's statics its timer still uses.
+    settings::release();
     return 0;
 }
