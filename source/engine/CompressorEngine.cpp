@@ -57,12 +57,18 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, cons
     sampleRate = newSampleRate;
     maxBlock = std::max (maximumBlockSize, 1);
 
-    for (int i = 1; i <= 3; ++i)
+    try
     {
-        for (auto* set : {&mainOversamplers, &sidechainOversamplers})
-        {
-            (*set)[(size_t) i - 1] = std::make_unique<Oversampler> (i, maxBlock);
-        }
+        allocateForBlocks();
+    }
+    catch (...)
+    {
+        // The framework's AudioBuffer::setSize, when its allocation throws, keeps the new capacity
+        // without the memory; fresh buffers make the next prepare allocate them again.
+        for (auto* buffer :
+             {&dryCopy, &sidechainCopy, &monoPartner, &stageScratch, &wetPadRing, &dryDelayRing, &lookaheadRing})
+            *buffer = {};
+        throw;
     }
 
     // The 20 ms ramps take the single-precision 0.02 (959 steps at 48 kHz), the delta ramp the exact one.
@@ -72,14 +78,6 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, cons
     deltaAmount.reset (static_cast<int> (std::floor (sampleRate * 0.02)));
     hintEnable.reset (static_cast<int> (std::floor (sampleRate * 0.03)));
 
-    dryCopy.setSize (2, maxBlock, false, false, true);
-    sidechainCopy.setSize (2, maxBlock, false, false, true);
-    monoPartner.setSize (1, maxBlock, false, false, true);
-    stageScratch.setSize (4, maxBlock * 8, false, false, true);
-    wetPadRing.setSize (2, delayRingSize, false, false, true);
-    dryDelayRing.setSize (2, delayRingSize, false, false, true);
-    lookaheadRing.setSize (2, lookaheadRingSize, false, false, true);
-    hints.resize ((size_t) maxBlock);
     clearSignalBuffers();
     hintRelease = static_cast<float> (std::exp (-1.0 / (sampleRate * 0.06)));
 
@@ -98,6 +96,22 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, cons
 
     driveGain.setCurrentAndTargetValue (driveTarget (params));
     wetMix.setCurrentAndTargetValue (clampUnit (params.mix));
+}
+
+void CompressorEngine::allocateForBlocks()
+{
+    for (int i = 1; i <= 3; ++i)
+        for (auto* set : {&mainOversamplers, &sidechainOversamplers})
+            (*set)[(size_t) i - 1] = std::make_unique<Oversampler> (i, maxBlock);
+
+    dryCopy.setSize (2, maxBlock, false, false, true);
+    sidechainCopy.setSize (2, maxBlock, false, false, true);
+    monoPartner.setSize (1, maxBlock, false, false, true);
+    stageScratch.setSize (4, maxBlock * 8, false, false, true);
+    wetPadRing.setSize (2, delayRingSize, false, false, true);
+    dryDelayRing.setSize (2, delayRingSize, false, false, true);
+    lookaheadRing.setSize (2, lookaheadRingSize, false, false, true);
+    hints.resize ((size_t) maxBlock);
 }
 
 void CompressorEngine::reset() noexcept

@@ -82,6 +82,8 @@ private:
 
     void setOversampling (int index);
     void applyPendingSwitch();
+    /** Makes the oversamplers and sizes the buffers for blocks of maxBlock samples. */
+    void allocateForBlocks();
     /** Empties the delay lines, scratch buffers and look-ahead hold. */
     void clearSignalBuffers() noexcept;
     /** Clears the oversamplers of the index in use. */

@@ -21,7 +21,9 @@ juce::StringArray readSettingsList (const juce::String& settingsKey) { return ta
 
 void writeSettingsList (const juce::String& settingsKey, const juce::StringArray& entries)
 {
-    tavu::settings::storeList (settingsKey, entries);
+    // The recent list is newest first; a favourite or a hidden preset is appended.
+    using tavu::settings::ListEnd;
+    tavu::settings::storeList (settingsKey, entries, settingsKey == recentKey ? ListEnd::front : ListEnd::back);
 }
 
 void setFavourites (const juce::StringArray& keys)

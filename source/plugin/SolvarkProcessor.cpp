@@ -96,7 +96,18 @@ void SolvarkProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
         // callback lock, so preparing waits for the block in flight instead of reallocating
         // under it. The host hears of the new latency after the lock is released.
         const juce::ScopedLock processing (getCallbackLock());
-        latency = prepareLocked (sampleRate, maximumExpectedSamplesPerBlock);
+        try
+        {
+            latency = prepareLocked (sampleRate, maximumExpectedSamplesPerBlock);
+        }
+        catch (...)
+        {
+            // Out of memory: fresh buffers (see CompressorEngine::prepare), and with no dry ring
+            // blocks pass untouched until a prepare succeeds.
+            dryRing = {};
+            sidechainCopy = {};
+            throw;
+        }
     }
     if (latency != getLatencySamples())
         reportLatency (latency);

@@ -361,10 +361,11 @@ juce::StringArray readList (const juce::String& key)
     return entries;
 }
 
-void storeList (const juce::String& key, const juce::StringArray& entries)
+void storeList (const juce::String& key, const juce::StringArray& entries, ListEnd newest)
 {
-    // The file must load again: a list too large for the reader keeps the first entries that fit.
-    const auto joined = [&entries] (int count) { return entries.joinIntoString ("\n", 0, count); };
+    // The file must load again: a list too large for the reader keeps the newest entries that fit.
+    const auto joined = [&entries, newest] (int count)
+    { return entries.joinIntoString ("\n", newest == ListEnd::front ? 0 : entries.size() - count, count); };
     const auto fits = [&joined] (int count)
     {
         const auto text = joined (count);
@@ -381,7 +382,7 @@ void storeList (const juce::String& key, const juce::StringArray& entries)
             const int middle = count + (tooMany - count) / 2;
             (fits (middle) ? count : tooMany) = middle;
         }
-        tavu::log ("The settings list " + key + " keeps its first " + juce::String (count) + " of " +
+        tavu::log ("The settings list " + key + " keeps its newest " + juce::String (count) + " of " +
                    juce::String (entries.size()) + " entries, as many as the settings file can hold");
     }
 

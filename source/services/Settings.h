@@ -77,9 +77,17 @@ void saveIfNeeded();
     (empty or only white space); other entries are kept as they are, untrimmed. */
 juce::StringArray readList (const juce::String& key);
 
+/** The end of a list that holds its newest entries. */
+enum class ListEnd
+{
+    front,
+    back
+};
+
 /** Stores a list setting (entries joined with "\n") and saves the file. A text
     that starts like XML is stored as the text of one LIST element, as the
     framework would keep only its first element; a list too large for the file
-    to load again keeps its first entries. */
-void storeList (const juce::String& key, const juce::StringArray& entries);
+    to load again keeps its newest entries, those at `newest`, so that what the
+    user just added is never what is dropped. */
+void storeList (const juce::String& key, const juce::StringArray& entries, ListEnd newest);
 } // namespace tavu::settings

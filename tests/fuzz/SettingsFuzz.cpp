@@ -1,13 +1,14 @@
 #include "FuzzSupport.h"
 #include "services/Settings.h"
 
+#include <utility>
 #include <vector>
 
 /** The settings file as the settings object finds it on disk: a file that is
     not readable is set aside unchanged and the settings start empty; one that
     is stays where it is. Either way the next change saves a file that loads
     again with that change, and every list stored again reads back as it was
-    (or its first entries, when it is larger than a list may be). */
+    (or its newest entries, when it is larger than a list may be). */
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     using namespace solvark::fuzz;
@@ -38,16 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
 
     const auto keys = properties->getAllProperties().getAllKeys();
-    const char* const lists[] = {settings::keys::favourites, settings::keys::recentPresets,
-                                 settings::keys::hiddenPresets};
+    using settings::ListEnd;
+    const std::pair<const char*, ListEnd> lists[] = {{settings::keys::favourites, ListEnd::back},
+                                                     {settings::keys::recentPresets, ListEnd::front},
+                                                     {settings::keys::hiddenPresets, ListEnd::back}};
     std::vector<juce::StringArray> stored;
-    for (const auto* list : lists)
+    for (const auto& [list, newest] : lists)
     {
         const auto entries = settings::readList (list);
-        settings::storeList (list, entries);
+        settings::storeList (list, entries, newest);
         stored.push_back (settings::readList (list));
-        check (stored.back() == juce::StringArray (entries.begin(), stored.back().size()),
-               "a stored list is not the list given");
+        const auto kept = stored.back().size();
+        const auto* first = newest == ListEnd::front ? entries.begin() : entries.end() - kept;
+        check (stored.back() == juce::StringArray (first, kept), "a stored list is not the list given");
     }
     settings::store ("fuzzMark", keys.size());
     juce::MemoryBlock written;
@@ -56,7 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     settings::release();
     check (settings::file()->getIntValue ("fuzzMark", -1) == keys.size(), "the saved file lost the change");
     for (size_t i = 0; i < stored.size(); ++i)
-        check (settings::readList (lists[i]) == stored[i], "a list did not load back as it was stored");
+        check (settings::readList (lists[i].first) == stored[i], "a list did not load back as it was stored");
     check (!settings::damagedFile().exists() || !readable, "the saved file was set aside");
+
+    // Under libFuzzer the framework is never shut down (see FuzzSupport.cpp): a settings object
+    // left for the exit would be destroyed after the framework's statics its timer still uses.
+    settings::release();
     return 0;
 }

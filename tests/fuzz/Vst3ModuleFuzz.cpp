@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -15,12 +17,23 @@ struct Bytes
     std::size_t size;
 };
 
+/** The bytes as a host's stream hands them over: each read gets a piece whose size the byte at
+    the read position chooses (or everything asked for), and the stream tells its size only
+    when it offers ISizeableStream. */
+solvark::testing::Vst3Stream streamOf (Bytes bytes, bool inPieces, bool offersSize)
+{
+    std::vector<std::uint8_t> copy (bytes.data, bytes.data + bytes.size);
+    if (!inPieces)
+        return solvark::testing::Vst3Stream (std::move (copy), offersSize);
+    return {std::move (copy), offersSize, [] (std::uint8_t next) { return 1u + next % 512u; }};
+}
+
 /** The bytes as a state for the component and for the controller, in pieces or whole, with or
     without the stream's size. Whatever they hold, the plug-in plays on with finite output, and
     the state it then saves loads back and saves the same bytes. */
-void throughStates (Vst3Plugin& plugin, Bytes bytes, bool inPieces, bool offersSize)
+void throughStates (FuzzVst3Host& plugin, Bytes bytes, bool inPieces, bool offersSize)
 {
-    Vst3InputStream in (bytes.data, bytes.size, inPieces, offersSize);
+    auto in = streamOf (bytes, inPieces, offersSize);
     plugin.component().setState (&in);
     check (plugin.process (nullptr), "the output is not finite after a state");
 
@@ -29,14 +42,14 @@ void throughStates (Vst3Plugin& plugin, Bytes bytes, bool inPieces, bool offersS
     saved.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
     plugin.controller().setComponentState (&saved);
 
-    Vst3InputStream controllerIn (bytes.data, bytes.size, inPieces, offersSize);
+    auto controllerIn = streamOf (bytes, inPieces, offersSize);
     plugin.controller().setState (&controllerIn);
     Steinberg::MemoryStream controllerSaved;
     plugin.controller().getState (&controllerSaved);
 
     const auto* savedBytes = reinterpret_cast<const std::uint8_t*> (saved.getData());
     const auto savedSize = (std::size_t) saved.getSize();
-    Vst3InputStream whole (savedBytes, savedSize, false, true);
+    auto whole = streamOf ({savedBytes, savedSize}, false, true);
     check (plugin.component().setState (&whole) == kResultOk, "the saved state does not load");
     Steinberg::MemoryStream again;
     check (plugin.component().getState (&again) == kResultOk && (std::size_t) again.getSize() == savedSize &&
@@ -46,7 +59,7 @@ void throughStates (Vst3Plugin& plugin, Bytes bytes, bool inPieces, bool offersS
 
 /** The bytes as UTF-16 text typed for every parameter the module exposes: a text gives a
     normalised value in [0, 1] or is refused. */
-void throughTexts (Vst3Plugin& plugin, Bytes bytes)
+void throughTexts (FuzzVst3Host& plugin, Bytes bytes)
 {
     vst::String128 text{};
     const auto length = std::min<std::size_t> (bytes.size / 2, 127);
@@ -62,11 +75,11 @@ void throughTexts (Vst3Plugin& plugin, Bytes bytes)
 
 /** The bytes as parameter changes of any double, each either set on the controller or sent
     with the next block at a sample offset; the audio after them stays finite. */
-void throughValues (Vst3Plugin& plugin, Bytes bytes)
+void throughValues (FuzzVst3Host& plugin, Bytes bytes)
 {
     const auto& ids = plugin.parameterIds();
     check (!ids.empty(), "no parameters");
-    Vst3ParameterChanges changes;
+    solvark::testing::Vst3ParameterChanges changes;
     constexpr std::size_t record = 11; // parameter index (2), how (1), value (8)
     for (std::size_t at = 0; at + record <= bytes.size; at += record)
     {
@@ -77,7 +90,7 @@ void throughValues (Vst3Plugin& plugin, Bytes bytes)
         if ((r[2] & 1) != 0)
             plugin.controller().setParamNormalized (id, value);
         else
-            changes.add (id, (r[2] >> 1) % Vst3Plugin::blockSize, value);
+            changes.add (id, (r[2] >> 1) % FuzzVst3Host::blockSize, value);
     }
     check (plugin.process (&changes), "the output is not finite after parameter changes");
     check (plugin.process (nullptr), "the output is not finite after parameter changes");
@@ -92,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     prepare();
     if (size == 0)
         return 0;
-    Vst3Plugin plugin;
+    FuzzVst3Host plugin;
     const Bytes rest{data + 1, size - 1};
     switch (data[0] % 3)
     {

@@ -1,6 +1,7 @@
 #include "plugin/PresetLists.h"
 #include "services/Settings.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -70,6 +71,41 @@ TEST_F (PresetLists, FavouritesWithoutRepeats)
     EXPECT_EQ (reloaded ("favourites"), StringArray ({"F:B", "U:a", "U:A"}));
     solvark::setFavourites ({});
     EXPECT_TRUE (solvark::readSettingsList ("favourites").isEmpty());
+}
+
+TEST_F (PresetLists, AListTooLargeForTheSettingsFileKeepsThePresetJustAdded)
+{
+    struct Case
+    {
+        const char* list;
+        std::function<void (const juce::String& key)> add;
+    };
+    const Case cases[] = {
+        {"favourites",
+         [] (const juce::String& key) // as a star in the browser adds one
+         {
+             auto favourites = solvark::readSettingsList ("favourites");
+             favourites.add (key);
+             solvark::setFavourites (favourites);
+         }},
+        {"recentPresets", [] (const juce::String& key) { solvark::pushRecentPreset (true, key.substring (2)); }},
+    };
+    // Names this long fill what the file holds for a list within ten entries.
+    const auto longName = juce::String::repeatedString ("Long preset name ", 2000);
+    for (const auto& c : cases)
+    {
+        SetUp();
+        int kept = 0;
+        for (int i = 0; i < 20; ++i)
+        {
+            const auto key = solvark::presetKey (true, longName + juce::String (i));
+            c.add (key);
+            const auto list = reloaded (c.list);
+            EXPECT_TRUE (list.contains (key)) << c.list << " " << i;
+            kept = list.size();
+        }
+        EXPECT_LT (kept, 10) << c.list << ": the list is full";
+    }
 }
 
 TEST_F (PresetLists, HidingRules)

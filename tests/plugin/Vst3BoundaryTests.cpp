@@ -1,4 +1,5 @@
 #include "plugin/SolvarkProcessor.h"
+#include "support/AllocationRefusal.h"
 #include "support/Vst3ParameterChanges.h"
 #include "support/Vst3Plugin.h"
 
@@ -378,6 +379,42 @@ TEST (Vst3Boundary, ProcessingSetupsTheModuleCannotRunAreRefused)
         EXPECT_EQ (processor->setupProcessing (setup), kResultFalse) << s.rate << " " << s.maxBlock;
         processor->release();
         EXPECT_TRUE (plugin.process (nullptr)) << "a good setup after it runs: " << s.rate << " " << s.maxBlock;
+    }
+}
+
+TEST (Vst3Boundary, AnActivationThatRunsOutOfMemoryIsRefusedAndALaterOneRuns)
+{
+    if (!AllocationRefusal::available())
+        GTEST_SKIP() << "a sanitizer owns the allocator, which cannot be made to refuse";
+    // Memory gone altogether, and memory for the audio buffers only (the activation gets as far
+    // as preparing them).
+    for (const std::size_t refusedFrom : {std::size_t{0}, std::size_t{64} << 10})
+    {
+        Vst3Plugin plugin (modulePath());
+        ASSERT_TRUE (plugin.loaded());
+        void* object = nullptr;
+        ASSERT_EQ (plugin.component().queryInterface (vst::IAudioProcessor::iid, &object), Steinberg::kResultOk);
+        auto* processor = static_cast<vst::IAudioProcessor*> (object);
+        vst::ProcessSetup setup{vst::kRealtime, vst::kSample32, 512, 48000.0};
+        ASSERT_EQ (processor->setupProcessing (setup), kResultTrue);
+
+        Steinberg::tresult result = kResultTrue;
+        bool threw = false;
+        {
+            const AllocationRefusal outOfMemory (refusedFrom);
+            try
+            {
+                result = plugin.component().setActive (true);
+            }
+            catch (...)
+            {
+                threw = true;
+            }
+        }
+        processor->release();
+        EXPECT_FALSE (threw) << "an exception left the module, refusing from " << refusedFrom;
+        EXPECT_EQ (result, kResultFalse) << refusedFrom;
+        EXPECT_TRUE (plugin.process (nullptr)) << refusedFrom;
     }
 }
 

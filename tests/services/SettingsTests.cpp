@@ -6,6 +6,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -104,7 +105,7 @@ TEST_F (SettingsTest, ListsDropBlankLinesAndAcceptAnyLineEnd)
         EXPECT_EQ (tavu::settings::readList (keys::favourites), expected) << juce::String (stored).quoted();
     }
 
-    tavu::settings::storeList (keys::hiddenPresets, {"A", "B"});
+    tavu::settings::storeList (keys::hiddenPresets, {"A", "B"}, tavu::settings::ListEnd::back);
     EXPECT_EQ (tavu::settings::file()->getValue (keys::hiddenPresets), "A\nB");
 }
 
@@ -343,7 +344,7 @@ TEST_F (SettingsTest, ListsComeBackAsTheyWereStored)
     {
         reset();
         for (const auto& [key, entries] : stored)
-            tavu::settings::storeList (key, entries);
+            tavu::settings::storeList (key, entries, tavu::settings::ListEnd::back);
         expectListsSurviveReload (stored);
     }
 
@@ -370,10 +371,10 @@ TEST_F (SettingsTest, TheLargestListsTheProductWritesLoadBackWhole)
         warm.add (
             "U:" +
             name ("\xd0\x92\xd0\xbe\xd0\xba\xd0\xb0\xd0\xbb \xd1\x82\xd1\x91\xd0\xbf\xd0\xbb\xd1\x8b\xd0\xb9", number));
-    tavu::settings::storeList (keys::favourites, warm);
+    tavu::settings::storeList (keys::favourites, warm, tavu::settings::ListEnd::back);
     expectListsSurviveReload ({{keys::favourites, warm}});
 
-    // More than any list may hold: each keeps its first entries, and all load together.
+    // More than any list may hold: each keeps its newest entries, and all load together.
     reset();
     const auto many = [&name] (const char* utf8, int count)
     {
@@ -382,20 +383,24 @@ TEST_F (SettingsTest, TheLargestListsTheProductWritesLoadBackWhole)
             entries.add (name (utf8, number));
         return entries;
     };
-    const std::pair<const char*, juce::StringArray> lists[] = {
-        {keys::favourites, many ("U:\xe6\xb8\xa9\xe3\x81\x8b\xe3\x81\x84 \xf0\x9f\x8e\xa4 & \"Bus\"", 100000)},
-        {keys::recentPresets, many ("<U:\xd0\x92\xd0\xbe\xd0\xba\xd0\xb0\xd0\xbb>", 100000)},
-        {keys::hiddenPresets, many ("\xce\xa7\xce\xbf\xcf\x81\xcf\x8c\xcf\x82 \xe2\x80\x94 \xc3\xa9t\xc3\xa9", 100000)},
+    using tavu::settings::ListEnd;
+    const std::tuple<const char*, juce::StringArray, ListEnd> lists[] = {
+        {keys::favourites, many ("U:\xe6\xb8\xa9\xe3\x81\x8b\xe3\x81\x84 \xf0\x9f\x8e\xa4 & \"Bus\"", 100000),
+         ListEnd::back},
+        {keys::recentPresets, many ("<U:\xd0\x92\xd0\xbe\xd0\xba\xd0\xb0\xd0\xbb>", 100000), ListEnd::front},
+        {keys::hiddenPresets, many ("\xce\xa7\xce\xbf\xcf\x81\xcf\x8c\xcf\x82 \xe2\x80\x94 \xc3\xa9t\xc3\xa9", 100000),
+         ListEnd::back},
     };
     std::vector<std::pair<const char*, juce::StringArray>> stored;
-    for (const auto& [key, entries] : lists)
+    for (const auto& [key, entries, newest] : lists)
     {
-        tavu::settings::storeList (key, entries);
+        tavu::settings::storeList (key, entries, newest);
         stored.emplace_back (key, tavu::settings::readList (key));
         const auto& kept = stored.back().second;
         EXPECT_GT (kept.size(), 1370) << key;
         EXPECT_LT (kept.size(), entries.size()) << key;
-        EXPECT_EQ (kept, juce::StringArray (entries.begin(), kept.size())) << key;
+        const auto first = newest == ListEnd::front ? entries.begin() : entries.end() - kept.size();
+        EXPECT_EQ (kept, juce::StringArray (first, kept.size())) << key;
     }
     tavu::settings::store ("criticalShown_1.2.0", true);
     expectListsSurviveReload (stored);

@@ -1,5 +1,7 @@
 #include "support/AllocationCounter.h"
 
+#include "support/AllocationRefusal.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <new>
@@ -18,6 +20,8 @@ namespace
 thread_local bool counting = false;
 thread_local std::size_t allocationCount = 0;
 thread_local std::size_t deallocationCount = 0;
+thread_local bool refusing = false;
+thread_local std::size_t refusedFrom = 0;
 
 inline void noteAllocation()
 {
@@ -55,12 +59,25 @@ void installHooks()
 }
 } // namespace
 
+constexpr bool canRefuse = false;
+
 #else
 
 namespace
 {
 void installHooks() {}
+
+/** A refused allocation fails as the system's does when memory runs out. */
+bool refused (std::size_t size)
+{
+    if (!refusing || size < refusedFrom)
+        return false;
+    errno = ENOMEM;
+    return true;
+}
 } // namespace
+
+constexpr bool canRefuse = true;
 
 /** The test binary replaces malloc and friends, so both operator new and
     JUCE's HeapBlock (which calls std::malloc) are counted. glibc documents
@@ -79,30 +96,40 @@ extern "C"
     void* malloc (std::size_t size)
     {
         noteAllocation();
+        if (refused (size))
+            return nullptr;
         return __libc_malloc (size);
     }
 
     void* calloc (std::size_t n, std::size_t size)
     {
         noteAllocation();
+        if (refused (n * size))
+            return nullptr;
         return __libc_calloc (n, size);
     }
 
     void* realloc (void* p, std::size_t size)
     {
         noteAllocation();
+        if (refused (size))
+            return nullptr;
         return __libc_realloc (p, size);
     }
 
     void* memalign (std::size_t alignment, std::size_t size)
     {
         noteAllocation();
+        if (refused (size))
+            return nullptr;
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (std::size_t alignment, std::size_t size)
     {
         noteAllocation();
+        if (refused (size))
+            return nullptr;
         return __libc_memalign (alignment, size);
     }
 
@@ -111,6 +138,8 @@ extern "C"
         if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
             return EINVAL;
         noteAllocation();
+        if (refused (size))
+            return ENOMEM;
         *out = __libc_memalign (alignment, size);
         return *out != nullptr || size == 0 ? 0 : ENOMEM;
     }
@@ -171,4 +200,18 @@ AllocationCounter::~AllocationCounter() { counting = wasCounting; }
 
 std::size_t AllocationCounter::allocations() const { return allocationCount - startAllocations; }
 std::size_t AllocationCounter::deallocations() const { return deallocationCount - startDeallocations; }
+
+// Beside the counter, as both live in the replaced allocator.
+AllocationRefusal::AllocationRefusal (std::size_t fromBytes) : wasRefusing (refusing), wasFrom (refusedFrom)
+{
+    refusing = canRefuse;
+    refusedFrom = fromBytes;
+}
+
+AllocationRefusal::~AllocationRefusal()
+{
+    refusing = wasRefusing;
+    refusedFrom = wasFrom;
+}
+bool AllocationRefusal::available() { return canRefuse; }
 } // namespace solvark::testing

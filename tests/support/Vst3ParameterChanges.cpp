@@ -53,7 +53,10 @@ void Vst3ParameterChanges::add (vst::ParamID id, Steinberg::int32 sampleOffset, 
     auto found = std::find_if (queues.begin(), queues.end(), [id] (const auto& q) { return q->id == id; });
     if (found == queues.end())
         found = queues.insert (queues.end(), std::make_unique<Queue> (id));
-    (*found)->points.emplace_back (sampleOffset, value);
+    auto& points = (*found)->points;
+    const auto after = std::upper_bound (points.begin(), points.end(), sampleOffset,
+                                         [] (Steinberg::int32 offset, const auto& p) { return offset < p.first; });
+    points.insert (after, {sampleOffset, value});
 }
 
 Steinberg::tresult PLUGIN_API Vst3ParameterChanges::queryInterface (const Steinberg::TUID asked, void** object)

@@ -7,7 +7,7 @@
 namespace solvark::testing
 {
 /** The parameter changes of one block as a host hands them over: a queue per parameter, its
-    points in the order added. */
+    points in the order of their sample offsets (those at one offset in the order added). */
 class Vst3ParameterChanges final : public Steinberg::Vst::IParameterChanges
 {
 public:

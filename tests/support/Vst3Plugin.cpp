@@ -24,22 +24,30 @@ namespace
     /** A loaded module's factory and its audio effect's class. */
     struct Module
     {
+        void* library = nullptr;
         Steinberg::IPluginFactory* factory = nullptr;
         Steinberg::TUID effect{};
         vst::HostApplication* host = nullptr;
     };
 
-    /** Loaded on first use and never unloaded: a host keeps a module for its whole session. */
+    /** Never destroyed: what the loaded modules made stays theirs until unloadModule, as in a host. */
+    std::map<std::string, Module>& modules()
+    {
+        static auto* loaded = new std::map<std::string, Module>();
+        return *loaded;
+    }
+
+    /** Loaded on first use and kept until unloadModule: a host keeps a module for its whole session. */
     const Module* moduleAt (const std::string& path)
     {
-        static std::map<std::string, Module> modules;
-        if (auto found = modules.find (path); found != modules.end())
+        if (auto found = modules().find (path); found != modules().end())
             return found->second.factory != nullptr ? &found->second : nullptr;
 
-        auto& m = modules[path];
+        auto& m = modules()[path];
         auto* library = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (library == nullptr)
             return nullptr;
+        m.library = library;
         using Entry = bool (*) (void*);
         using GetFactory = Steinberg::IPluginFactory* (*) ();
         auto entry = reinterpret_cast<Entry> (dlsym (library, "ModuleEntry"));
@@ -62,7 +70,27 @@ namespace
     }
 } // namespace
 
-Vst3Plugin::Vst3Plugin (const std::string& modulePath)
+bool Vst3Plugin::unloadModule (const std::string& modulePath)
+{
+    const auto found = modules().find (modulePath);
+    if (found == modules().end())
+        return true;
+    auto m = found->second;
+    modules().erase (found);
+    if (m.library == nullptr)
+        return true;
+    if (m.factory != nullptr)
+        m.factory->release();
+    using Exit = bool (*)();
+    auto exit = reinterpret_cast<Exit> (dlsym (m.library, "ModuleExit"));
+    const bool exited = exit != nullptr && exit();
+    dlclose (m.library);
+    if (m.host != nullptr)
+        m.host->release();
+    return exited;
+}
+
+Vst3Plugin::Vst3Plugin (const std::string& modulePath, int maxBlockSize) : maxSamples (maxBlockSize)
 {
     const auto* module = moduleAt (modulePath);
     if (module == nullptr)
@@ -143,28 +171,34 @@ std::vector<std::uint8_t> Vst3Plugin::state() const
 
 namespace solvark::testing
 {
+bool Vst3Plugin::activate()
+{
+    if (processor != nullptr)
+        return true;
+    processor = queried<vst::IAudioProcessor> (componentPtr);
+    if (processor == nullptr)
+        return false;
+    vst::ProcessSetup setup{vst::kRealtime, vst::kSample32, maxSamples, 48000.0};
+    const bool setUp = processor->setupProcessing (setup) == kResultOk;
+    for (auto [direction, buses] : {std::pair{vst::kInput, &inputs}, {vst::kOutput, &outputs}})
+    {
+        for (Steinberg::int32 b = 0; b < componentPtr->getBusCount (vst::kAudio, direction); ++b)
+        {
+            vst::BusInfo info{};
+            componentPtr->getBusInfo (vst::kAudio, direction, b, info);
+            buses->emplace_back ((size_t) info.channelCount, std::vector<float> ((size_t) maxSamples));
+        }
+        componentPtr->activateBus (vst::kAudio, direction, 0, true);
+    }
+    const bool active = componentPtr->setActive (true) == kResultOk;
+    processor->setProcessing (true);
+    return setUp && active;
+}
+
 bool Vst3Plugin::process (vst::IParameterChanges* changes, int numSamples)
 {
-    constexpr int maxSamples = 512;
-    if (processor == nullptr)
-    {
-        processor = queried<vst::IAudioProcessor> (componentPtr);
-        if (processor == nullptr)
-            return false;
-        vst::ProcessSetup setup{vst::kRealtime, vst::kSample32, maxSamples, 48000.0};
-        processor->setupProcessing (setup);
-        for (auto [direction, buses] : {std::pair{vst::kInput, &inputs}, {vst::kOutput, &outputs}})
-        {
-            for (Steinberg::int32 b = 0; b < componentPtr->getBusCount (vst::kAudio, direction); ++b)
-            {
-                vst::BusInfo info{};
-                componentPtr->getBusInfo (vst::kAudio, direction, b, info);
-                buses->emplace_back ((size_t) info.channelCount, std::vector<float> (maxSamples));
-            }
-        }
-        componentPtr->setActive (true);
-        processor->setProcessing (true);
-    }
+    if (processor == nullptr && !activate())
+        return false;
 
     std::vector<std::vector<float*>> pointers;
     auto busBuffers = [&] (std::vector<std::vector<std::vector<float>>>& buses)
@@ -181,10 +215,9 @@ bool Vst3Plugin::process (vst::IParameterChanges* changes, int numSamples)
         return result;
     };
     pointers.reserve (inputs.size() + outputs.size());
-    for (auto& bus : inputs)
-        for (auto& channel : bus)
-            for (int i = 0; i < numSamples; ++i)
-                channel[(size_t) i] = 0.9f * (float) std::sin (0.05 * (double) (samplesDone + i));
+    for (size_t c = 0; !inputs.empty() && c < inputs[0].size(); ++c)
+        for (int i = 0; i < numSamples; ++i)
+            inputs[0][c][(size_t) i] = 0.9f * std::sin (0.05f * (float) (samplesDone + i) + (float) c);
     auto in = busBuffers (inputs), out = busBuffers (outputs);
 
     vst::ProcessData data;

@@ -9,15 +9,20 @@ namespace solvark::testing
 namespace vst = Steinberg::Vst;
 
 /** The audio effect of a built VST3 module, reached through its VST3 interfaces as a host reaches
-    it: the module is loaded once per process (ModuleEntry, the factory) and stays loaded; each
-    instance has its component and controller initialised and connected, and is torn down in
-    the destructor as a host tears it down. */
+    it: the module is loaded once per process (ModuleEntry, the factory) and stays loaded until
+    unloadModule; each instance has its component and controller initialised and connected, and
+    is torn down in the destructor as a host tears it down. */
 class Vst3Plugin
 {
 public:
-    /** `modulePath` is the shared object inside the bundle; `loaded()` says whether it worked. */
-    explicit Vst3Plugin (const std::string& modulePath);
+    /** `modulePath` is the shared object inside the bundle; `loaded()` says whether it worked.
+        Blocks are at most `maxBlockSize` samples. */
+    explicit Vst3Plugin (const std::string& modulePath, int maxBlockSize = 512);
     ~Vst3Plugin();
+
+    /** Ends the module as a host does when its session ends (the factory released, ModuleExit,
+        the library closed), once no plug-in of it is left; false when ModuleExit fails. */
+    static bool unloadModule (const std::string& modulePath);
 
     bool loaded() const { return componentPtr != nullptr && controllerPtr != nullptr; }
     vst::IComponent& component() const { return *componentPtr; }
@@ -29,8 +34,12 @@ public:
     /** The component's state as the host would store it. */
     std::vector<std::uint8_t> state() const;
 
-    /** One block of a loud sine with these changes, at 48 kHz (set up and activated on the first
-        call, deactivated at teardown); true when every output sample is finite. */
+    /** Sets processing up at 48 kHz, activates the plug-in and starts processing, once (process
+        does it on its first call; teardown undoes it); true when all of it worked. */
+    bool activate();
+
+    /** One block of a loud sine on the main input (the sidechain silent) with these changes;
+        true when the plug-in processed it and every output sample is finite. */
     bool process (vst::IParameterChanges* changes, int numSamples = 256);
 
     Vst3Plugin (const Vst3Plugin&) = delete;
@@ -44,5 +53,6 @@ private:
     vst::IAudioProcessor* processor = nullptr;
     std::vector<std::vector<std::vector<float>>> inputs, outputs; // bus, channel, sample
     std::int64_t samplesDone = 0;
+    int maxSamples;
 };
 } // namespace solvark::testing

@@ -9,7 +9,12 @@ using Steinberg::kResultOk;
 using Steinberg::FUnknownPrivate::iidEqual;
 
 Vst3Stream::Vst3Stream (std::vector<std::uint8_t> initialBytes, bool offersSize, std::size_t pieceSize)
-    : data (std::move (initialBytes)), sized (offersSize), piece (pieceSize)
+    : Vst3Stream (std::move (initialBytes), offersSize, [pieceSize] (std::uint8_t) { return pieceSize; })
+{
+}
+
+Vst3Stream::Vst3Stream (std::vector<std::uint8_t> initialBytes, bool offersSize, PieceSize pieceSize)
+    : data (std::move (initialBytes)), sized (offersSize), piece (std::move (pieceSize))
 {
 }
 
@@ -34,7 +39,7 @@ Steinberg::tresult PLUGIN_API Vst3Stream::read (void* buffer, Steinberg::int32 w
     std::size_t n = 0;
     if (wanted > 0 && position < data.size())
     {
-        n = std::min ({(std::size_t) wanted, data.size() - position, piece});
+        n = std::min ({(std::size_t) wanted, data.size() - position, piece (data[position])});
         std::memcpy (buffer, data.data() + position, n);
         position += n;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <vector>
 
@@ -14,8 +15,12 @@ namespace solvark::testing
 class Vst3Stream final : public Steinberg::IBStream, public Steinberg::ISizeableStream
 {
 public:
+    /** The most one read hands over, given the byte at the read position. */
+    using PieceSize = std::function<std::size_t (std::uint8_t next)>;
+
     explicit Vst3Stream (std::vector<std::uint8_t> initialBytes = {}, bool offersSize = true,
                          std::size_t piece = SIZE_MAX);
+    Vst3Stream (std::vector<std::uint8_t> initialBytes, bool offersSize, PieceSize piece);
 
     const std::vector<std::uint8_t>& bytes() const { return data; }
 
@@ -33,6 +38,6 @@ private:
     std::vector<std::uint8_t> data;
     std::size_t position = 0;
     bool sized;
-    std::size_t piece;
+    PieceSize piece;
 };
 } // namespace solvark::testing
