@@ -21,8 +21,11 @@ namespace tavu::outside
 bool isReadableXml (const char* utf8, size_t size) noexcept;
 
 /** The most work on attribute values that isReadableXml lets a document give
-    the parser, which copies an attribute's whole text again at every character
-    reference in it: the sum of each value's references times its length. */
+    the parser, counted as the unpatched framework's parser does it, copying an
+    attribute's whole text again at every character reference in it: the sum
+    of each value's references times its length. Our framework build reads
+    such values in linear time; the bound stays so that what passes here and
+    what we write are the same everywhere. */
 inline constexpr juce::uint64 maxQuotedWork = (juce::uint64) 1 << 34;
 
 /** The longest attribute value with character references that isReadableXml

@@ -1,6 +1,7 @@
 #include "services/OutsideJson.h"
 #include "services/OutsideText.h"
 #include "services/OutsideXml.h"
+#include "support/AllocationCounter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -249,6 +250,25 @@ TEST (OutsideXml, LimitsOfSize)
     EXPECT_TRUE (readableXml (repeated ("<a b='", "x", 4 << 20, "'/>")));
     EXPECT_TRUE (readableXml (repeated ("<a>", "&amp;", 1 << 20, "</a>")));
     EXPECT_FALSE (attributeWork (juce::String::repeatedString ("&", 1 << 20)).has_value());
+}
+
+/** The framework's reader grew an attribute's value a few bytes at a time, copying all of it at every
+    character reference: a large settings list or state took seconds to read. */
+TEST (OutsideXml, AnAttributesReferencesCostNoCopyOfTheValueEach)
+{
+    std::string text = "<a b='";
+    for (int i = 0; i < 4096; ++i)
+        text += "x&#9;";
+    text += "'/>";
+
+    std::unique_ptr<juce::XmlElement> xml;
+    {
+        const solvark::testing::AllocationCounter counter;
+        xml = parseXml (text.data(), text.size());
+        EXPECT_LT (counter.allocations(), 64u);
+    }
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("b"), juce::String::repeatedString ("x\t", 4096));
 }
 
 TEST (OutsideXml, ParsingStopsAtAZeroByteAndNeedsStrictUtf8)
