@@ -63,8 +63,8 @@ void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize, cons
     }
     catch (...)
     {
-        // The framework's AudioBuffer::setSize, when its allocation throws, keeps the new capacity
-        // without the memory; fresh buffers make the next prepare allocate them again.
+        // Out of memory: no buffer is left sized for blocks other than maxBlock; empty ones make the
+        // next prepare allocate them all again.
         for (auto* buffer :
              {&dryCopy, &sidechainCopy, &monoPartner, &stageScratch, &wetPadRing, &dryDelayRing, &lookaheadRing})
             *buffer = {};

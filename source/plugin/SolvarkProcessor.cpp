@@ -102,8 +102,8 @@ void SolvarkProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
         }
         catch (...)
         {
-            // Out of memory: fresh buffers (see CompressorEngine::prepare), and with no dry ring
-            // blocks pass untouched until a prepare succeeds.
+            // Out of memory: the engine is left without buffers (see CompressorEngine::prepare), and
+            // with no dry ring blocks pass untouched until a prepare succeeds.
             dryRing = {};
             sidechainCopy = {};
             throw;

@@ -1,5 +1,6 @@
 #include "engine/CompressorEngine.h"
 #include "support/AllocationCounter.h"
+#include "support/AllocationRefusal.h"
 #include "support/OfflineHost.h"
 
 #include <cmath>
@@ -502,4 +503,39 @@ TEST (CompressorEngine, ProcessDoesNotAllocateAfterPrepare)
         engine.process (in, 2, &sidechain);
     }
     EXPECT_EQ (counter.allocations(), 0u);
+}
+
+/** Hosts prepare again for larger blocks, and memory can run out on any allocation of that. */
+TEST (CompressorEngine, APrepareThatRunsOutOfMemoryLeavesAnEngineTheNextPrepareMends)
+{
+    if (!solvark::testing::AllocationRefusal::available())
+        GTEST_SKIP() << "a sanitizer owns the allocator, which cannot be made to refuse";
+    const auto p = params (1, 2);
+    const auto input = noise (2, 8192, 0.5f);
+    std::size_t refused = 0;
+    for (std::size_t skipped = 0;; ++skipped)
+    {
+        CompressorEngine engine;
+        engine.prepare (48000.0, 512, p, false);
+        render (engine, input, 512, p);
+        {
+            const auto outOfMemory = solvark::testing::AllocationRefusal::onlyOne (skipped);
+            try
+            {
+                engine.prepare (48000.0, 8192, p, false);
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+            if (outOfMemory.refusals() == 0)
+                break;
+            ++refused;
+        }
+        engine.prepare (48000.0, 8192, p, false);
+        const auto out = render (engine, input, 8192, p);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (ch, i))) << "allocation " << skipped;
+    }
+    EXPECT_GT (refused, 10u);
 }

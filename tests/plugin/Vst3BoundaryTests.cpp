@@ -418,6 +418,53 @@ TEST (Vst3Boundary, AnActivationThatRunsOutOfMemoryIsRefusedAndALaterOneRuns)
     }
 }
 
+/** A host that prepares again for larger blocks can run out of memory on any allocation of it; each
+    is failed once in turn, and the instance must then run and tear down. */
+TEST (Vst3Boundary, MemoryRunningOutWhilePreparingForLargerBlocksLeavesAnInstanceThatRuns)
+{
+    if (!AllocationRefusal::available())
+        GTEST_SKIP() << "a sanitizer owns the allocator, which cannot be made to refuse";
+    std::size_t refused = 0;
+    for (std::size_t skipped = 0;; ++skipped)
+    {
+        Vst3Plugin plugin (modulePath(), 4096);
+        ASSERT_TRUE (plugin.loaded());
+        void* object = nullptr;
+        ASSERT_EQ (plugin.component().queryInterface (vst::IAudioProcessor::iid, &object), Steinberg::kResultOk);
+        auto* processor = static_cast<vst::IAudioProcessor*> (object);
+        vst::ProcessSetup small{vst::kRealtime, vst::kSample32, 512, 48000.0};
+        vst::ProcessSetup large{vst::kRealtime, vst::kSample32, 4096, 48000.0};
+        ASSERT_EQ (processor->setupProcessing (small), kResultTrue);
+        ASSERT_EQ (plugin.component().setActive (true), kResultTrue);
+        ASSERT_EQ (plugin.component().setActive (false), kResultTrue);
+
+        bool threw = false, active = false;
+        std::size_t refusals = 0;
+        {
+            const auto outOfMemory = AllocationRefusal::onlyOne (skipped);
+            try
+            {
+                if (processor->setupProcessing (large) == kResultTrue)
+                    active = plugin.component().setActive (true) == kResultTrue;
+            }
+            catch (...)
+            {
+                threw = true;
+            }
+            refusals = outOfMemory.refusals();
+        }
+        if (active)
+            plugin.component().setActive (false);
+        processor->release();
+        EXPECT_FALSE (threw) << "an exception left the module at allocation " << skipped;
+        EXPECT_TRUE (plugin.process (nullptr, 4096)) << "allocation " << skipped;
+        if (refusals == 0)
+            break;
+        ++refused;
+    }
+    EXPECT_GT (refused, 10u);
+}
+
 TEST (Vst3Boundary, ProcessingSetupsAtTheEdgesOfTheSupportedRatesAreAccepted)
 {
     for (const auto rate : {SolvarkProcessor::minimumSampleRate, SolvarkProcessor::maximumSampleRate})

@@ -22,6 +22,9 @@ thread_local std::size_t allocationCount = 0;
 thread_local std::size_t deallocationCount = 0;
 thread_local bool refusing = false;
 thread_local std::size_t refusedFrom = 0;
+thread_local bool refusingOnce = false;
+thread_local std::size_t refusalsToSkip = 0;
+thread_local std::size_t refusalCount = 0;
 
 inline void noteAllocation()
 {
@@ -72,7 +75,17 @@ bool refused (std::size_t size)
 {
     if (!refusing || size < refusedFrom)
         return false;
+    if (refusingOnce)
+    {
+        if (refusalsToSkip > 0)
+        {
+            --refusalsToSkip;
+            return false;
+        }
+        refusing = false;
+    }
     errno = ENOMEM;
+    ++refusalCount;
     return true;
 }
 } // namespace
@@ -202,16 +215,28 @@ std::size_t AllocationCounter::allocations() const { return allocationCount - st
 std::size_t AllocationCounter::deallocations() const { return deallocationCount - startDeallocations; }
 
 // Beside the counter, as both live in the replaced allocator.
-AllocationRefusal::AllocationRefusal (std::size_t fromBytes) : wasRefusing (refusing), wasFrom (refusedFrom)
+AllocationRefusal::AllocationRefusal (std::size_t fromBytes) : AllocationRefusal (fromBytes, 0, false) {}
+
+AllocationRefusal::AllocationRefusal (std::size_t fromBytes, std::size_t skipped, bool once)
+    : wasRefusing (refusing), wasOnce (refusingOnce), wasFrom (refusedFrom), wasSkipped (refusalsToSkip),
+      startRefusals (refusalCount)
 {
     refusing = canRefuse;
     refusedFrom = fromBytes;
+    refusingOnce = once;
+    refusalsToSkip = skipped;
 }
+
+AllocationRefusal AllocationRefusal::onlyOne (std::size_t skipped) { return AllocationRefusal (0, skipped, true); }
 
 AllocationRefusal::~AllocationRefusal()
 {
     refusing = wasRefusing;
     refusedFrom = wasFrom;
+    refusingOnce = wasOnce;
+    refusalsToSkip = wasSkipped;
 }
+
+std::size_t AllocationRefusal::refusals() const { return refusalCount - startRefusals; }
 bool AllocationRefusal::available() { return canRefuse; }
 } // namespace solvark::testing

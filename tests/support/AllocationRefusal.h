@@ -14,13 +14,22 @@ public:
     explicit AllocationRefusal (std::size_t fromBytes = 0);
     ~AllocationRefusal();
 
+    /** Refuses one allocation only, the one after `skipped` others, as when memory runs out for a
+        moment; sweeping `skipped` upwards until refusals() stays 0 fails each allocation of a call once. */
+    static AllocationRefusal onlyOne (std::size_t skipped);
+
+    /** How many allocations this refusal has failed so far. */
+    std::size_t refusals() const;
+
     static bool available();
 
     AllocationRefusal (const AllocationRefusal&) = delete;
     AllocationRefusal& operator= (const AllocationRefusal&) = delete;
 
 private:
-    bool wasRefusing;
-    std::size_t wasFrom;
+    AllocationRefusal (std::size_t fromBytes, std::size_t skipped, bool once);
+
+    bool wasRefusing, wasOnce;
+    std::size_t wasFrom, wasSkipped, startRefusals;
 };
 } // namespace solvark::testing
