@@ -19,14 +19,18 @@ namespace
 {
 thread_local bool counting = false;
 thread_local std::size_t allocationCount = 0;
+thread_local std::size_t allocatedBytes = 0;
 thread_local std::size_t deallocationCount = 0;
 thread_local bool refusing = false;
 thread_local std::size_t refusedFrom = 0;
 
-inline void noteAllocation()
+inline void noteAllocation (std::size_t bytes)
 {
     if (counting)
+    {
         ++allocationCount;
+        allocatedBytes += bytes;
+    }
 }
 
 inline void noteDeallocation (const volatile void* p)
@@ -52,9 +56,9 @@ namespace
     main; its allocation hooks see every heap allocation, new and malloc alike. */
 void installHooks()
 {
-    static const bool installed =
-        __sanitizer_install_malloc_and_free_hooks ([] (const volatile void*, std::size_t) { noteAllocation(); },
-                                                   [] (const volatile void* p) { noteDeallocation (p); });
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks (
+        [] (const volatile void*, std::size_t size) { noteAllocation (size); },
+        [] (const volatile void* p) { noteDeallocation (p); });
     (void) installed;
 }
 } // namespace
@@ -95,7 +99,7 @@ extern "C"
 {
     void* malloc (std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         if (refused (size))
             return nullptr;
         return __libc_malloc (size);
@@ -103,7 +107,7 @@ extern "C"
 
     void* calloc (std::size_t n, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (n * size);
         if (refused (n * size))
             return nullptr;
         return __libc_calloc (n, size);
@@ -111,7 +115,7 @@ extern "C"
 
     void* realloc (void* p, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         if (refused (size))
             return nullptr;
         return __libc_realloc (p, size);
@@ -119,7 +123,7 @@ extern "C"
 
     void* memalign (std::size_t alignment, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         if (refused (size))
             return nullptr;
         return __libc_memalign (alignment, size);
@@ -127,7 +131,7 @@ extern "C"
 
     void* aligned_alloc (std::size_t alignment, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         if (refused (size))
             return nullptr;
         return __libc_memalign (alignment, size);
@@ -137,7 +141,7 @@ extern "C"
     {
         if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
             return EINVAL;
-        noteAllocation();
+        noteAllocation (size);
         if (refused (size))
             return ENOMEM;
         *out = __libc_memalign (alignment, size);
@@ -190,7 +194,8 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { free 
 namespace solvark::testing
 {
 AllocationCounter::AllocationCounter()
-    : startAllocations (allocationCount), startDeallocations (deallocationCount), wasCounting (counting)
+    : startAllocations (allocationCount), startDeallocations (deallocationCount), startBytes (allocatedBytes),
+      wasCounting (counting)
 {
     installHooks();
     counting = true;
@@ -200,6 +205,7 @@ AllocationCounter::~AllocationCounter() { counting = wasCounting; }
 
 std::size_t AllocationCounter::allocations() const { return allocationCount - startAllocations; }
 std::size_t AllocationCounter::deallocations() const { return deallocationCount - startDeallocations; }
+std::size_t AllocationCounter::bytesAllocated() const { return allocatedBytes - startBytes; }
 
 // Beside the counter, as both live in the replaced allocator.
 AllocationRefusal::AllocationRefusal (std::size_t fromBytes) : wasRefusing (refusing), wasFrom (refusedFrom)
