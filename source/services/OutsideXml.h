@@ -23,13 +23,14 @@ bool isReadableXml (const char* utf8, size_t size) noexcept;
 /** The most work on attribute values that isReadableXml lets a document give
     the parser, counted as the unpatched framework's parser does it, copying an
     attribute's whole text again at every character reference in it: the sum
-    of each value's references times its length. Our framework build reads
-    such values in linear time; the bound stays so that what passes here and
-    what we write are the same everywhere. */
+    of each value's references times its length. Our framework build gathers
+    a value in a stream and reads it in time linear in its length; the bound
+    stays so that what passes here and what we write are the same everywhere. */
 inline constexpr juce::uint64 maxQuotedWork = (juce::uint64) 1 << 34;
 
 /** The longest attribute value with character references that isReadableXml
-    lets through: the parser's copies of longer ones get far slower per byte. */
+    lets through: the unpatched parser's copies of longer ones get far slower
+    per byte. */
 inline constexpr juce::uint64 maxReferencedLength = 256 << 10;
 
 /** The parser's work on `value` written as the framework writes an attribute

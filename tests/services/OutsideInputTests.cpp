@@ -253,22 +253,26 @@ TEST (OutsideXml, LimitsOfSize)
 }
 
 /** The framework's reader grew an attribute's value a few bytes at a time, copying all of it at every
-    character reference: a large settings list or state took seconds to read. */
+    character reference: a large settings list or state took seconds to read. What reading one costs
+    in memory stays in proportion to the document, however many references the value holds. */
 TEST (OutsideXml, AnAttributesReferencesCostNoCopyOfTheValueEach)
 {
-    std::string text = "<a b='";
-    for (int i = 0; i < 4096; ++i)
-        text += "x&#9;";
-    text += "'/>";
-
-    std::unique_ptr<juce::XmlElement> xml;
+    for (const int references : {4096, 16384})
     {
-        const solvark::testing::AllocationCounter counter;
-        xml = parseXml (text.data(), text.size());
-        EXPECT_LT (counter.allocations(), 64u);
+        std::string text = "<a b='";
+        for (int i = 0; i < references; ++i)
+            text += "x&#9;";
+        text += "'/>";
+
+        std::unique_ptr<juce::XmlElement> xml;
+        {
+            const solvark::testing::AllocationCounter counter;
+            xml = parseXml (text.data(), text.size());
+            EXPECT_LT (counter.bytesAllocated(), 16 * text.size()) << references << " references";
+        }
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("b"), juce::String::repeatedString ("x\t", references));
     }
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getStringAttribute ("b"), juce::String::repeatedString ("x\t", 4096));
 }
 
 TEST (OutsideXml, ParsingStopsAtAZeroByteAndNeedsStrictUtf8)

@@ -19,6 +19,7 @@ namespace
 {
 thread_local bool counting = false;
 thread_local std::size_t allocationCount = 0;
+thread_local std::size_t allocatedBytes = 0;
 thread_local std::size_t deallocationCount = 0;
 thread_local bool refusing = false;
 thread_local std::size_t refusedFrom = 0;
@@ -26,10 +27,13 @@ thread_local bool refusingOnce = false;
 thread_local std::size_t refusalsToSkip = 0;
 thread_local std::size_t refusalCount = 0;
 
-inline void noteAllocation()
+inline void noteAllocation (std::size_t bytes)
 {
     if (counting)
+    {
         ++allocationCount;
+        allocatedBytes += bytes;
+    }
 }
 
 inline void noteDeallocation (const volatile void* p)
@@ -55,9 +59,9 @@ namespace
     main; its allocation hooks see every heap allocation, new and malloc alike. */
 void installHooks()
 {
-    static const bool installed =
-        __sanitizer_install_malloc_and_free_hooks ([] (const volatile void*, std::size_t) { noteAllocation(); },
-                                                   [] (const volatile void* p) { noteDeallocation (p); });
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks (
+        [] (const volatile void*, std::size_t size) { noteAllocation (size); },
+        [] (const volatile void* p) { noteDeallocation (p); });
     (void) installed;
 }
 } // namespace
@@ -108,7 +112,7 @@ extern "C"
 {
     void* malloc (std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         if (refused (size))
             return nullptr;
         return __libc_malloc (size);
@@ -116,7 +120,7 @@ extern "C"
 
     void* calloc (std::size_t n, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (n * size);
         if (refused (n * size))
             return nullptr;
         return __libc_calloc (n, size);
@@ -124,7 +128,7 @@ extern "C"
 
     void* realloc (void* p, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         if (refused (size))
             return nullptr;
         return __libc_realloc (p, size);
@@ -132,7 +136,7 @@ extern "C"
 
     void* memalign (std::size_t alignment, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         if (refused (size))
             return nullptr;
         return __libc_memalign (alignment, size);
@@ -140,7 +144,7 @@ extern "C"
 
     void* aligned_alloc (std::size_t alignment, std::size_t size)
     {
-        noteAllocation();
+        noteAllocation (size);
         if (refused (size))
             return nullptr;
         return __libc_memalign (alignment, size);
@@ -150,7 +154,7 @@ extern "C"
     {
         if (alignment < sizeof (void*) || (alignment & (alignment - 1)) != 0)
             return EINVAL;
-        noteAllocation();
+        noteAllocation (size);
         if (refused (size))
             return ENOMEM;
         *out = __libc_memalign (alignment, size);
@@ -203,7 +207,8 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { free 
 namespace solvark::testing
 {
 AllocationCounter::AllocationCounter()
-    : startAllocations (allocationCount), startDeallocations (deallocationCount), wasCounting (counting)
+    : startAllocations (allocationCount), startDeallocations (deallocationCount), startBytes (allocatedBytes),
+      wasCounting (counting)
 {
     installHooks();
     counting = true;
@@ -213,6 +218,7 @@ AllocationCounter::~AllocationCounter() { counting = wasCounting; }
 
 std::size_t AllocationCounter::allocations() const { return allocationCount - startAllocations; }
 std::size_t AllocationCounter::deallocations() const { return deallocationCount - startDeallocations; }
+std::size_t AllocationCounter::bytesAllocated() const { return allocatedBytes - startBytes; }
 
 // Beside the counter, as both live in the replaced allocator.
 AllocationRefusal::AllocationRefusal (std::size_t fromBytes) : AllocationRefusal (fromBytes, 0, false) {}

@@ -16,12 +16,14 @@ public:
 
     std::size_t allocations() const;
     std::size_t deallocations() const;
+    /** The bytes the counted allocations asked for, freed or not. */
+    std::size_t bytesAllocated() const;
 
     AllocationCounter (const AllocationCounter&) = delete;
     AllocationCounter& operator= (const AllocationCounter&) = delete;
 
 private:
-    std::size_t startAllocations, startDeallocations;
+    std::size_t startAllocations, startDeallocations, startBytes;
     bool wasCounting;
 };
 } // namespace solvark::testing
