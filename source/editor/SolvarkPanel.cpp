@@ -224,6 +224,14 @@ bool SolvarkPanel::setValueFromText (const juce::String& paramId, const juce::St
     return true;
 }
 
+void SolvarkPanel::endValueEntry()
+{
+    if (valueEditor == nullptr || !valueEditor->isVisible())
+        return;
+    valueEditor->setVisible (false); // hands the focus on to the editor
+    closeValueEditor();
+}
+
 void SolvarkPanel::closeValueEditor()
 {
     // Never inside the field's own callback: the field goes later, and only the one asked to close,

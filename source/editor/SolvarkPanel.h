@@ -36,6 +36,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override {}
+    void mouseDown (const juce::MouseEvent&) override { endValueEntry(); }
 
     /** The same picture drawn part by part, without the composed layer: what paint must match. */
     void paintUncached (juce::Graphics& g);
@@ -115,6 +116,9 @@ private:
     bool isActive() const;
     float rawValue (const char* paramId) const;
     void closeValueEditor();
+    /** A press elsewhere on the panel closes the value field at once, though what it presses takes no
+        keyboard focus: the focus, and the keys, would otherwise stay in the field. */
+    void endValueEntry();
     void commitValueEditor (juce::RangedAudioParameter& parameter);
 
     void drawFrame (juce::Graphics& g, const juce::String& name, int frame, float alpha);

@@ -44,6 +44,8 @@ bool SolvarkPanel::Control::isOn() const
 
 void SolvarkPanel::Control::mouseDown (const juce::MouseEvent& e)
 {
+    panel.endValueEntry();
+
     if (e.mods.isRightButtonDown())
     {
         if (panel.onControlMenu != nullptr)

@@ -72,14 +72,34 @@ namespace
             screen, a text field of the alert takes the keys. */
         void broughtToFront() override
         {
-            if (hasKeyboardFocus (true))
-                return;
+            if (auto* field = firstField(); field != nullptr && !hasKeyboardFocus (true))
+                field->grabKeyboardFocus();
+        }
+
+        /** When the window gets the keyboard with nothing of it focused (the window manager focuses it
+            after it was mapped), the framework gives the focus to the first in the Tab order: the
+            buttons come first there, so the text field takes it instead. */
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
+        {
+            struct FieldFirst : juce::KeyboardFocusTraverser
+            {
+                juce::Component* getDefaultComponent (juce::Component* parent) override
+                {
+                    if (auto* alert = dynamic_cast<KitAlertWindow*> (parent))
+                        if (auto* field = alert->firstField())
+                            return field;
+                    return juce::KeyboardFocusTraverser::getDefaultComponent (parent);
+                }
+            };
+            return std::make_unique<FieldFirst>();
+        }
+
+        juce::TextEditor* firstField()
+        {
             for (auto* child : getChildren())
                 if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && field->isShowing())
-                {
-                    field->grabKeyboardFocus();
-                    return;
-                }
+                    return field;
+            return nullptr;
         }
 
         bool keyPressed (const juce::KeyPress& key) override

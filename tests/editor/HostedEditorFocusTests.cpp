@@ -13,13 +13,19 @@ namespace
 {
 using namespace solvark::testing;
 
+/** A point of the amount knob clear of the value field that opens over its middle. */
+const auto knobBesideValueField = spot::amountKnob - juce::Point<float> (0.0f, 40.0f);
+
 /** A top-level window of another program: clicking it takes the keyboard from the editors. */
 class OtherWindow : public juce::Component
 {
 public:
+    /** Clear of the editors. */
+    static inline const juce::Rectangle<int> area{1200, 700, 300, 200};
+
     OtherWindow()
     {
-        setBounds (1200, 700, 300, 200);
+        setBounds (area);
         addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         setVisible (true);
     }
@@ -45,6 +51,12 @@ protected:
             waitFor ([this] { return input.isViewable (other->handle()); }, 5000);
         }
         ASSERT_TRUE (input.isViewable (other->handle())) << "the other window never showed";
+        // It may also place the window where it likes, over an editor: a click meant for it would land
+        // in the editor. Moved where it belongs, as a user would.
+        const auto placed = [this] { return input.screenBounds (other->handle()) == OtherWindow::area; };
+        if (!placed())
+            other->setBounds (OtherWindow::area);
+        ASSERT_TRUE (waitFor (placed)) << "the other window is at " << input.screenBounds (other->handle()).toString();
     }
 
     void TearDown() override
@@ -149,6 +161,17 @@ protected:
         return juce::Rectangle<int> (700, 14).withCentre (p.roundToInt());
     }
 
+    /** Which window has the keyboard, for a failure's message. */
+    std::string keyboardHolder()
+    {
+        for (size_t i = 0; i < hosts.size(); ++i)
+            if (input.focusIsIn (hosts[i]->window()))
+                return "editor " + std::to_string (i) + "'s window has the keyboard";
+        if (input.focusIsIn (other->handle()))
+            return "the other window has the keyboard";
+        return "window " + std::to_string (input.focusWindow()) + " has the keyboard";
+    }
+
     bool clickOther()
     {
         input.click (other->handle(), {150, 100});
@@ -202,7 +225,8 @@ protected:
     /** The amount knob's menu, "Type a value...": its third row. */
     bool typeAValue (int editor)
     {
-        if (!openMenu (editor, spot::amountKnob, 3))
+        // Clear of an open value field, whose own menu would open instead.
+        if (!openMenu (editor, knobBesideValueField, 3))
             return false;
         const auto menu = input.screenBounds (input.popupMenu());
         return chooseRow ({menu.getX() + 40, menu.getY() + 10 + 2 * 21 + 10}) && closeMenu() && focusSettles (editor) &&
@@ -220,15 +244,13 @@ protected:
     std::vector<float> undimmed;
 };
 
-// Disabled until it holds: in the CLAP host the other window sometimes does not keep the keyboard after
-// its click (1 of 4 runs); run it with --gtest_also_run_disabled_tests.
-TEST_P (HostedEditorFocus, DISABLED_TypingAfterClickingAwayAndBackGoesOnInTheSameField)
+TEST_P (HostedEditorFocus, TypingAfterClickingAwayAndBackGoesOnInTheSameField)
 {
     ASSERT_NO_FATAL_FAILURE (openEditors (1));
     ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
     ASSERT_TRUE (clickField (0, spot::searchField));
     type ("up");
-    ASSERT_TRUE (clickOther()) << "the other window did not take the keyboard";
+    ASSERT_TRUE (clickOther()) << "the other window did not take the keyboard: " << keyboardHolder();
     ASSERT_TRUE (clickField (0, spot::searchField)) << "the field never showed its caret";
     type ("front");
     EXPECT_EQ (copyFocused(), juce::String ("upfront"));
@@ -269,10 +291,7 @@ TEST_P (HostedEditorFocus, ShiftTabMovesTheFocusAwayFromTheFieldClickedLast)
     EXPECT_NE (afterShiftTab, juce::String ("upx")) << "Shift+Tab was undone";
 }
 
-// Disabled until the dialog's field reliably takes the keys: in some runs (both formats) the dialog's window
-// gets the X focus but its field never shows its caret, and the typed keys are lost; run it with
-// --gtest_also_run_disabled_tests.
-TEST_P (HostedEditorFocus, DISABLED_TheRenameDialogTakesTheKeysAsItOpens)
+TEST_P (HostedEditorFocus, TheRenameDialogTakesTheKeysAsItOpens)
 {
     ASSERT_NO_FATAL_FAILURE (openEditors (1));
     // A user preset to rename, saved from the save-as plate under a name no earlier run saved.
@@ -370,12 +389,9 @@ const char* name (FocusModel::Field field)
     each typed character is in the field the user's last click (or an action that opens a field)
     put the keyboard in, or in none when that click was outside the editors or on no field. After Tab
     or Shift+Tab the field is the framework's choice: a typed character then lands in one of that
-    editor's fields or in none, and the field it reached is known again by its text. */
-// Disabled until its remaining failures are found, in both formats, 10 to 20 steps in: a clicked field
-// that shows its caret, in a window with the X focus, sometimes does not take the next key; the About
-// card sometimes does not open. Run it with
-// --gtest_also_run_disabled_tests; SOLVARK_FOCUS_WALK_SEED replays a walk.
-TEST_P (HostedEditorFocus, DISABLED_ARandomWalkOfClicksAndKeysKeepsTypingWhereTheUserPutIt)
+    editor's fields or in none, and the field it reached is known again by its text. A knob is clicked
+    clear of the value field that opens over it. SOLVARK_FOCUS_WALK_SEED replays a walk. */
+TEST_P (HostedEditorFocus, ARandomWalkOfClicksAndKeysKeepsTypingWhereTheUserPutIt)
 {
     using Field = FocusModel::Field;
     using At = FocusModel::At;
@@ -463,13 +479,13 @@ TEST_P (HostedEditorFocus, DISABLED_ARandomWalkOfClicksAndKeysKeepsTypingWhereTh
                 {
                     begin ("click knob of " + juce::String (e));
                     clickedIn (e);
-                    ASSERT_TRUE (click (e, spot::amountKnob)) << where();
+                    ASSERT_TRUE (click (e, knobBesideValueField)) << where();
                     model.at = At::noField, model.editor = e;
                 }
                 break;
             case 3:
                 begin ("click other window");
-                ASSERT_TRUE (clickOther()) << where();
+                ASSERT_TRUE (clickOther()) << keyboardHolder() << "; " << where();
                 model.at = At::outside;
                 break;
             case 4:

@@ -339,6 +339,44 @@ TEST_F (PanelTest, TheValueFieldOutlivesTheWindowLosingTheKeyboardButNotAClickEl
     panel.removeFromDesktop();
 }
 
+/** Knobs, keys and the panel itself take no keyboard focus, so a press on them leaves the focus where it
+    was: the press itself closes the field, or the keys would still go into it. */
+TEST_F (PanelTest, APressOnWhatTakesNoFocusClosesTheValueField)
+{
+    panel.addToDesktop (0);
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return panel.isShowing(); }, 20000));
+    auto* peer = panel.getPeer();
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    auto time = juce::Time::currentTimeMillis();
+    const auto centreOf = [this] (const char* name)
+    { return controlNamed (panel, name).getBounds().getCentre().toFloat(); };
+
+    const std::pair<const char*, juce::Point<float>> presses[] = {
+        {"amount knob beside the field", centreOf ("amount").translated (0.0f, -40.0f)},
+        {"snap knob", centreOf ("snap")},
+        {"mode key", centreOf ("mode3")},
+        {"panel", {20.0f, 20.0f}}};
+    for (const auto& [what, at] : presses)
+    {
+        SCOPED_TRACE (what);
+        panel.showValueEditor ("amount");
+        auto* field = panel.getValueEditor();
+        ASSERT_NE (field, nullptr);
+        ASSERT_TRUE (field->hasKeyboardFocus (false));
+        ASSERT_FALSE (field->getBounds().toFloat().contains (at));
+
+        time += 1000; // no double-click
+        for (const auto buttons : {left, juce::ModifierKeys()})
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    time);
+        EXPECT_FALSE (field->hasKeyboardFocus (false));
+        pump();
+        EXPECT_EQ (panel.getValueEditor(), nullptr);
+    }
+    panel.removeFromDesktop();
+}
+
 TEST_F (PanelTest, TypedValuesAreOneGestureAndBlankTextChangesNothing)
 {
     struct Case

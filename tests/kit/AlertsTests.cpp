@@ -71,6 +71,22 @@ TEST_F (AlertFixture, CreatedAlertHasNoIconAndTheGivenLook)
     EXPECT_EQ (window->getNumButtons(), 0);
 }
 
+/** A window manager focuses a dialog's window after it is mapped, when nothing of it has the focus: the
+    framework then focuses the window's default component, which must be the field the user types in, not
+    a button that comes first in the Tab order. */
+TEST_F (AlertFixture, AWindowGettingTheKeyboardGivesItToItsTextField)
+{
+    std::unique_ptr<juce::AlertWindow> window (tavu::createAlert (owner.get(), &look, "Rename preset", "New name:"));
+    window->addTextEditor ("name", "Warm Bus", {});
+    window->addButton ("Rename", 1);
+    window->addButton ("Cancel", 0);
+    window->setVisible (true);
+
+    const auto traverser = window->createKeyboardFocusTraverser();
+    ASSERT_NE (traverser, nullptr);
+    EXPECT_EQ (traverser->getDefaultComponent (window.get()), window->getTextEditor ("name"));
+}
+
 TEST_F (AlertFixture, MessageClosesWithReturnOrEscape)
 {
     for (const auto key : {juce::KeyPress::returnKey, juce::KeyPress::escapeKey})
