@@ -17,8 +17,13 @@ using namespace solvark::testing;
 const juce::File screenshots{SOLVARK_SCREENSHOT_DIR};
 
 /** The screen must show the editor's own pixels 100 ms after a menu, dialog or overlay opens or
-    closes; a busy machine gets twenty times that before the test calls the pixels stale. */
+    closes; a busy machine gets twenty times that before the test calls the pixels stale, and the
+    sanitizers' builds, which paint and compare several times slower, a hundred times. */
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int freshWithinMs = 10000;
+#else
 constexpr int freshWithinMs = 2000;
+#endif
 
 /** Text the host's scale draws can land a few pixels apart from the same text in a snapshot at that
     scale; a stale picture is thousands of pixels. */
