@@ -21,14 +21,7 @@ namespace
         return static_cast<Interface*> (result);
     }
 
-    /** A loaded module's factory and its audio effect's class. */
-    struct Module
-    {
-        void* library = nullptr;
-        Steinberg::IPluginFactory* factory = nullptr;
-        Steinberg::TUID effect{};
-        vst::HostApplication* host = nullptr;
-    };
+    using Module = Vst3Plugin::Module;
 
     /** Never destroyed: what the loaded modules made stays theirs until unloadModule, as in a host. */
     std::map<std::string, Module>& modules()
@@ -69,6 +62,8 @@ namespace
         return nullptr;
     }
 } // namespace
+
+const Vst3Plugin::Module* Vst3Plugin::module (const std::string& modulePath) { return moduleAt (modulePath); }
 
 bool Vst3Plugin::unloadModule (const std::string& modulePath)
 {

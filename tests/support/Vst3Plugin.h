@@ -24,6 +24,17 @@ public:
         the library closed), once no plug-in of it is left; false when ModuleExit fails. */
     static bool unloadModule (const std::string& modulePath);
 
+    /** The loaded module (loaded on first use) as a host holds it, for calls made on it directly;
+        null when it did not load. */
+    struct Module
+    {
+        void* library = nullptr;
+        Steinberg::IPluginFactory* factory = nullptr;
+        Steinberg::TUID effect{};
+        Steinberg::FUnknown* host = nullptr;
+    };
+    static const Module* module (const std::string& modulePath);
+
     bool loaded() const { return componentPtr != nullptr && controllerPtr != nullptr; }
     vst::IComponent& component() const { return *componentPtr; }
     vst::IEditController& controller() const { return *controllerPtr; }
