@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -17,7 +18,8 @@ namespace
     {
         std::vector<Display*> host;
         Display* framework = nullptr;
-        XIOErrorHandler before = nullptr;
+        /** Read on whichever thread meets the loss (the plug-in's message thread, say). */
+        std::atomic<XIOErrorHandler> before{nullptr};
         bool installed = false;
         std::mutex lock;
         std::vector<Display*> plugin;
@@ -42,7 +44,8 @@ namespace
             if (std::find (watched.plugin.begin(), watched.plugin.end(), display) == watched.plugin.end())
                 watched.plugin.push_back (display);
         }
-        return watched.before != nullptr ? watched.before (display) : 0;
+        const auto next = watched.before.load();
+        return next != nullptr ? next (display) : 0;
     }
 
     std::string realPath (const char* path)
