@@ -418,8 +418,8 @@ TEST (Vst3Boundary, AnActivationThatRunsOutOfMemoryIsRefusedAndALaterOneRuns)
     }
 }
 
-/** A host that prepares again for larger blocks can run out of memory on any allocation of it; each
-    is failed once in turn, and the instance must then run and tear down. */
+/** A host that prepares again for larger blocks can run out of memory on any large allocation of it;
+    each is failed once in turn, and the instance must then run and tear down. */
 TEST (Vst3Boundary, MemoryRunningOutWhilePreparingForLargerBlocksLeavesAnInstanceThatRuns)
 {
     if (!AllocationRefusal::available())
@@ -441,7 +441,7 @@ TEST (Vst3Boundary, MemoryRunningOutWhilePreparingForLargerBlocksLeavesAnInstanc
         bool threw = false, active = false;
         std::size_t refusals = 0;
         {
-            const auto outOfMemory = AllocationRefusal::onlyOne (skipped);
+            const auto outOfMemory = AllocationRefusal::onlyOne (skipped, 16 << 10);
             try
             {
                 if (processor->setupProcessing (large) == kResultTrue)

@@ -233,7 +233,10 @@ AllocationRefusal::AllocationRefusal (std::size_t fromBytes, std::size_t skipped
     refusalsToSkip = skipped;
 }
 
-AllocationRefusal AllocationRefusal::onlyOne (std::size_t skipped) { return AllocationRefusal (0, skipped, true); }
+AllocationRefusal AllocationRefusal::onlyOne (std::size_t skipped, std::size_t fromBytes)
+{
+    return AllocationRefusal (fromBytes, skipped, true);
+}
 
 AllocationRefusal::~AllocationRefusal()
 {

@@ -14,9 +14,11 @@ public:
     explicit AllocationRefusal (std::size_t fromBytes = 0);
     ~AllocationRefusal();
 
-    /** Refuses one allocation only, the one after `skipped` others, as when memory runs out for a
-        moment; sweeping `skipped` upwards until refusals() stays 0 fails each allocation of a call once. */
-    static AllocationRefusal onlyOne (std::size_t skipped);
+    /** Refuses one allocation of at least `fromBytes` only, the one after `skipped` such others, as when
+        memory runs out for a moment; sweeping `skipped` upwards until refusals() stays 0 fails each of a
+        call's allocations of that size once. (The framework's arrays write through the null a small
+        failed allocation gives; on Linux it is large allocations that fail.) */
+    static AllocationRefusal onlyOne (std::size_t skipped, std::size_t fromBytes = 0);
 
     /** How many allocations this refusal has failed so far. */
     std::size_t refusals() const;
