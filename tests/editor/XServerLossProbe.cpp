@@ -23,6 +23,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -90,10 +91,12 @@ public:
         if (pid < 0 || number.empty())
             return false;
         setenv ("DISPLAY", (":" + number).c_str(), 1);
+        displayNumber = number;
         return true;
     }
 
-    /** Stops the server as a session's end does: every client's connection closes. */
+    /** Stops the server as a session's end does: every client's connection closes. The display
+        number stays taken, so that no other test's server starts under the name the plug-in knows. */
     void stop()
     {
         if (pid <= 0)
@@ -101,12 +104,30 @@ public:
         kill (pid, SIGTERM);
         waitpid (pid, nullptr, 0);
         pid = -1;
+        lockPath = "/tmp/.X" + displayNumber + "-lock";
+        if (const auto fd = open (lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444); fd >= 0)
+        {
+            char owner[16];
+            const auto length = std::snprintf (owner, sizeof (owner), "%10d\n", (int) getpid());
+            [[maybe_unused]] const auto written = write (fd, owner, (size_t) length);
+            close (fd);
+        }
+        else
+        {
+            lockPath.clear();
+        }
     }
 
-    ~OwnServer() { stop(); }
+    ~OwnServer()
+    {
+        stop();
+        if (!lockPath.empty())
+            unlink (lockPath.c_str());
+    }
 
 private:
     pid_t pid = -1;
+    std::string displayNumber, lockPath;
 };
 
 void writeFile (const char* path, const std::string& text)
