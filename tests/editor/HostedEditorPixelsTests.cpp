@@ -86,6 +86,9 @@ bool isOwnPixel (juce::Colour shown, const juce::Image& own, int x, int y)
                 high[i] = std::max (high[i], c[i]);
             }
         }
+    // Only an edge: in a flat area the pixel must match to glassShade as above.
+    if (low == high)
+        return false;
     for (size_t i = 0; i < 3; ++i)
         if (a[i] < low[i] - edgeShade || a[i] > high[i] + edgeShade)
             return false;
