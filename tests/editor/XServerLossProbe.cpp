@@ -116,6 +116,16 @@ public:
         {
             lockPath.clear();
         }
+        // A server picking a free number tries to bind the display's abstract socket; ours, bound but
+        // not listening, turns it away and refuses the plug-in's connection at once.
+        reserved = socket (AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const auto path = "/tmp/.X11-unix/X" + displayNumber;
+        std::copy (path.begin(), path.end(), address.sun_path + 1);
+        if (reserved >= 0)
+            bind (reserved, reinterpret_cast<sockaddr*> (&address),
+                  static_cast<socklen_t> (offsetof (sockaddr_un, sun_path) + 1 + path.size()));
     }
 
     ~OwnServer()
@@ -123,11 +133,14 @@ public:
         stop();
         if (!lockPath.empty())
             unlink (lockPath.c_str());
+        if (reserved >= 0)
+            close (reserved);
     }
 
 private:
     pid_t pid = -1;
     std::string displayNumber, lockPath;
+    int reserved = -1;
 };
 
 void writeFile (const char* path, const std::string& text)
