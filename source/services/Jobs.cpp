@@ -19,13 +19,47 @@ namespace
 Job::Job (std::function<void()> taskToRun)
     : juce::Thread (juce::String (productName) + " online"), task (std::move (taskToRun))
 {
+    addListener (this);
 }
 
 Job::~Job()
 {
     // Slots only delete ended threads; this covers a thread left at module unload.
     stopThread (6000);
+    removeListener (this);
     task = nullptr;
+}
+
+void Job::exitSignalSent()
+{
+    const std::lock_guard<std::mutex> guard (streamMutex);
+    if (stream != nullptr)
+        stream->cancel();
+}
+
+Job::CancelOnStop::CancelOnStop (juce::WebInputStream& streamToCancel)
+    : job (dynamic_cast<Job*> (juce::Thread::getCurrentThread()))
+{
+    if (job == nullptr)
+        return;
+
+    {
+        const std::lock_guard<std::mutex> guard (job->streamMutex);
+        job->stream = &streamToCancel;
+    }
+
+    // A stop signalled before the stream was known finds nothing to cancel.
+    if (job->threadShouldExit())
+        streamToCancel.cancel();
+}
+
+Job::CancelOnStop::~CancelOnStop()
+{
+    if (job == nullptr)
+        return;
+
+    const std::lock_guard<std::mutex> guard (job->streamMutex);
+    job->stream = nullptr;
 }
 
 void Job::run()

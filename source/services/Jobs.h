@@ -3,11 +3,15 @@
 #include <atomic>
 #include <functional>
 #include <juce_core/juce_core.h>
+#include <mutex>
 
 namespace tavu::online
 {
-/** A background thread that runs one task and ends. */
-class Job : public juce::Thread
+/** A background thread that runs one task and ends.
+
+    Stopping a job cancels the network stream its task has open, so that a
+    stop never has to kill a thread stuck in a slow connection. */
+class Job : public juce::Thread, private juce::Thread::Listener
 {
 public:
     explicit Job (std::function<void()> taskToRun);
@@ -15,8 +19,27 @@ public:
 
     void run() override;
 
+    /** While alive, a stop of the calling job thread cancels `stream`; on any
+        other thread it does nothing. */
+    class CancelOnStop
+    {
+    public:
+        explicit CancelOnStop (juce::WebInputStream& stream);
+        ~CancelOnStop();
+
+        CancelOnStop (const CancelOnStop&) = delete;
+        CancelOnStop& operator= (const CancelOnStop&) = delete;
+
+    private:
+        Job* job;
+    };
+
 private:
+    void exitSignalSent() override;
+
     std::function<void()> task;
+    std::mutex streamMutex;
+    juce::WebInputStream* stream = nullptr;
 };
 
 /** Live plug-in instances of this module; the processor constructor increments

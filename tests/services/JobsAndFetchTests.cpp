@@ -188,4 +188,50 @@ TEST (Jobs, OnlyTheLastInstanceShutdownStopsTheThreads)
     shutdownOnlineWorkers();
     EXPECT_TRUE (noJobThreadLeft());
 }
+
+TEST (Jobs, ShutdownEndsAFetchThatIsSlowToFinish)
+{
+    // Each piece comes well above the transport's low speed limit, and the
+    // transport does not count header bytes towards it, so each redirect
+    // restarts its patience: only the stop can end these fetches in time.
+    const std::string fill (40, 'a');
+    const struct
+    {
+        const char* name;
+        TestServer::Trickle answer;
+    } cases[] = {
+        {"headers of redirects",
+         {"HTTP/1.1 302 Found\r\nLocation: /slow\r\nContent-Length: 0\r\nX-Padding: ", fill,
+          "\r\nConnection: close\r\n\r\n", 60}},
+        {"body", {"HTTP/1.1 200 OK\r\nContent-Length: 60000\r\nConnection: close\r\n\r\n", fill, "", 0}},
+    };
+
+    for (const auto& c : cases)
+    {
+        TestServer server;
+        server.trickle ("/slow", c.answer);
+
+        // Shared with the task, which a killed thread would leave behind.
+        auto finished = std::make_shared<std::atomic<bool>> (false);
+        auto answer = std::make_shared<juce::String>();
+        const juce::URL address (server.url ("/slow"));
+
+        ++instanceCount;
+        runWhenFree (0,
+                     [finished, answer, address]
+                     {
+                         *answer = httpFetch (address, {}, 5000);
+                         *finished = true;
+                     });
+
+        for (int tries = 0; tries < 2000 && server.requests().empty(); ++tries)
+            juce::Thread::sleep (5);
+        ASSERT_FALSE (server.requests().empty()) << c.name;
+
+        shutdownOnlineWorkers();
+        EXPECT_TRUE (finished->load()) << c.name << ": the job ran to its end";
+        EXPECT_TRUE (answer->isEmpty()) << c.name;
+        EXPECT_TRUE (noJobThreadLeft()) << c.name;
+    }
+}
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cctype>
+#include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <stdexcept>
@@ -60,6 +61,12 @@ void TestServer::route (const std::string& path, const std::string& rawResponse)
 {
     const std::lock_guard<std::mutex> guard (mutex);
     routes[path] = rawResponse;
+}
+
+void TestServer::trickle (const std::string& path, const Trickle& answer)
+{
+    const std::lock_guard<std::mutex> guard (mutex);
+    trickles[path] = answer;
 }
 
 std::string TestServer::url (const std::string& path) const
@@ -153,14 +160,30 @@ void TestServer::serve (int client)
     }
 
     std::string response;
+    Trickle trickled;
     {
         const std::lock_guard<std::mutex> guard (mutex);
         received.push_back (request);
         const auto found = routes.find (request.path);
         response = found != routes.end() ? found->second : status (404, "Not Found");
+        if (const auto slow = trickles.find (request.path); slow != trickles.end())
+            trickled = slow->second;
     }
 
-    if (response.empty())
+    if (!trickled.start.empty())
+    {
+        const auto sent = [client] (const std::string& piece)
+        { return ::send (client, piece.data(), piece.size(), MSG_NOSIGNAL) > 0; };
+        bool open = sent (trickled.start);
+        for (int piece = 0; open && !stopping && (trickled.pieces == 0 || piece < trickled.pieces); ++piece)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+            open = sent (trickled.fill);
+        }
+        if (open && !stopping)
+            sent (trickled.end);
+    }
+    else if (response.empty())
     {
         // Hold the connection until the client gives up or the server stops.
         while (readable (client, stopping, 100000))

@@ -29,6 +29,16 @@ public:
     /** Sets the raw response for a path ("/x"); unknown paths get a 404. */
     void route (const std::string& path, const std::string& rawResponse);
 
+    /** Answers the path with `start`, then with `fill` every 50 ms `pieces`
+        times (0: for as long as the client listens), then with `end`: faster
+        than a low speed limit gives up on, but slow to finish. */
+    struct Trickle
+    {
+        std::string start, fill, end;
+        int pieces = 0;
+    };
+    void trickle (const std::string& path, const Trickle& answer);
+
     std::string url (const std::string& path) const;
     std::vector<Request> requests() const;
 
@@ -46,6 +56,7 @@ private:
     std::thread acceptor;
     mutable std::mutex mutex;
     std::map<std::string, std::string> routes;
+    std::map<std::string, Trickle> trickles;
     std::vector<Request> received;
     std::vector<std::thread> connections;
 };
