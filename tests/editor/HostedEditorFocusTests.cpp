@@ -505,7 +505,10 @@ TEST_P (HostedEditorFocus, ARandomWalkOfClicksAndKeysKeepsTypingWhereTheUserPutI
                 break;
             case 3:
                 begin ("click other window");
-                ASSERT_TRUE (clickOther()) << keyboardHolder() << "; " << where();
+                ASSERT_TRUE (clickOther())
+                    << keyboardHolder() << "; " << where() << "; the other window (" << other->handle() << ") is at "
+                    << input.screenBounds (other->handle()).toString()
+                    << (input.isViewable (other->handle()) ? "" : ", unmapped");
                 model.at = At::outside;
                 break;
             case 4:
