@@ -274,6 +274,26 @@ TEST_P (HostedEditorFocus, KeysGoToTheEditorClickedLast)
         }
 }
 
+/** With a typed-value field open in one editor, a click in the other editor and then one back on a knob
+    beside the field each reach the knob under them (each window embedded in a host's window knows where
+    it is on the screen): the field closes, and keys typed then land in no field. */
+TEST_P (HostedEditorFocus, ClicksAlternatingBetweenEditorsReachWhatIsUnderThem)
+{
+    ASSERT_NO_FATAL_FAILURE (openEditors (2));
+    for (int i : {0, 1})
+    {
+        ASSERT_TRUE (typeAValue (i)) << "no typed-value field in editor " << i;
+        for (int clicked : {1 - i, i})
+        {
+            ASSERT_TRUE (click (clicked, knobBesideValueField));
+            type ("7");
+            const auto copied = copyFocused();
+            EXPECT_FALSE (copied.has_value())
+                << "after a click in editor " << clicked << ", typed into \"" << *copied << "\"; field in editor " << i;
+        }
+    }
+}
+
 /** Shift+Tab moves the focus away from the field clicked last, and it stays where Shift+Tab put it. */
 TEST_P (HostedEditorFocus, ShiftTabMovesTheFocusAwayFromTheFieldClickedLast)
 {
@@ -485,7 +505,10 @@ TEST_P (HostedEditorFocus, ARandomWalkOfClicksAndKeysKeepsTypingWhereTheUserPutI
                 break;
             case 3:
                 begin ("click other window");
-                ASSERT_TRUE (clickOther()) << keyboardHolder() << "; " << where();
+                ASSERT_TRUE (clickOther())
+                    << keyboardHolder() << "; " << where() << "; the other window (" << other->handle() << ") is at "
+                    << input.screenBounds (other->handle()).toString()
+                    << (input.isViewable (other->handle()) ? "" : ", unmapped");
                 model.at = At::outside;
                 break;
             case 4:
