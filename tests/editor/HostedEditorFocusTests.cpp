@@ -174,7 +174,9 @@ protected:
 
     bool clickOther()
     {
-        input.click (other->handle(), {150, 100});
+        // At the screen point the window was placed at: translating through its handle sometimes gave the
+        // window's own coordinates back, and the press landed on editor 0 under them.
+        input.click (0, OtherWindow::area.getPosition() + juce::Point<int> (150, 100));
         return waitFor ([this] { return input.pointerIsFree(); }) && focusSettles (-1);
     }
 
