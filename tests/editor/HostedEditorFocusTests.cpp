@@ -174,9 +174,16 @@ protected:
 
     bool clickOther()
     {
-        // At the screen point the window was placed at: translating through its handle sometimes gave the
-        // window's own coordinates back, and the press landed on editor 0 under them.
-        input.click (0, OtherWindow::area.getPosition() + juce::Point<int> (150, 100));
+        // The window manager sometimes moves the window back to the screen's corner, under editor 0,
+        // during a walk; a user clicks it where they see it, so it goes back where it belongs first.
+        const auto placed = [this] { return input.screenBounds (other->handle()) == OtherWindow::area; };
+        if (!placed())
+        {
+            other->setBounds (OtherWindow::area);
+            if (!waitFor (placed))
+                return false;
+        }
+        input.click (other->handle(), {150, 100});
         return waitFor ([this] { return input.pointerIsFree(); }) && focusSettles (-1);
     }
 
