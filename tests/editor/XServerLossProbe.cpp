@@ -23,7 +23,6 @@
 #include <cmath>
 #include <condition_variable>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
@@ -57,6 +56,16 @@ int fail (const std::string& why)
 {
     std::cout << "FAIL: " << why << std::endl;
     return 1;
+}
+
+/** The abstract socket address an X client tries first for display `number`. */
+std::pair<sockaddr_un, socklen_t> abstractDisplayAddress (const std::string& number)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const auto path = "/tmp/.X11-unix/X" + number;
+    std::copy (path.begin(), path.end(), address.sun_path + 1); // abstract: leading zero byte
+    return {address, static_cast<socklen_t> (offsetof (sockaddr_un, sun_path) + 1 + path.size())};
 }
 
 /** An Xvfb of the probe's own; DISPLAY names it. Without shared memory, as over a forwarded
@@ -104,42 +113,24 @@ public:
         kill (pid, SIGTERM);
         waitpid (pid, nullptr, 0);
         pid = -1;
-        lockPath = "/tmp/.X" + displayNumber + "-lock";
-        if (const auto fd = open (lockPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444); fd >= 0)
-        {
-            char owner[16];
-            const auto length = std::snprintf (owner, sizeof (owner), "%10d\n", (int) getpid());
-            [[maybe_unused]] const auto written = write (fd, owner, (size_t) length);
-            close (fd);
-        }
-        else
-        {
-            lockPath.clear();
-        }
         // A server picking a free number tries to bind the display's abstract socket; ours, bound but
         // not listening, turns it away and refuses the plug-in's connection at once.
         reserved = socket (AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const auto path = "/tmp/.X11-unix/X" + displayNumber;
-        std::copy (path.begin(), path.end(), address.sun_path + 1);
+        const auto [address, length] = abstractDisplayAddress (displayNumber);
         if (reserved >= 0)
-            bind (reserved, reinterpret_cast<sockaddr*> (&address),
-                  static_cast<socklen_t> (offsetof (sockaddr_un, sun_path) + 1 + path.size()));
+            bind (reserved, reinterpret_cast<const sockaddr*> (&address), length);
     }
 
     ~OwnServer()
     {
         stop();
-        if (!lockPath.empty())
-            unlink (lockPath.c_str());
         if (reserved >= 0)
             close (reserved);
     }
 
 private:
     pid_t pid = -1;
-    std::string displayNumber, lockPath;
+    std::string displayNumber;
     int reserved = -1;
 };
 
@@ -169,12 +160,8 @@ public:
         writeFile ("/proc/self/uid_map", std::to_string (uid) + " " + std::to_string (uid) + " 1");
         writeFile ("/proc/self/gid_map", std::to_string (gid) + " " + std::to_string (gid) + " 1");
         listener = socket (AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::string path = "/tmp/.X11-unix/X0";
-        std::copy (path.begin(), path.end(), address.sun_path + 1); // abstract: leading zero byte
-        const auto length = static_cast<socklen_t> (offsetof (sockaddr_un, sun_path) + 1 + path.size());
-        if (listener < 0 || bind (listener, reinterpret_cast<sockaddr*> (&address), length) != 0 ||
+        const auto [address, length] = abstractDisplayAddress ("0");
+        if (listener < 0 || bind (listener, reinterpret_cast<const sockaddr*> (&address), length) != 0 ||
             listen (listener, 8) != 0)
             return false;
         acceptor = std::thread (
