@@ -53,10 +53,18 @@ protected:
         ASSERT_TRUE (input.isViewable (other->handle())) << "the other window never showed";
         // It may also place the window where it likes, over an editor: a click meant for it would land
         // in the editor. Moved where it belongs, as a user would.
+        ASSERT_TRUE (placeOtherWindow()) << "the other window is at "
+                                         << input.screenBounds (other->handle()).toString();
+    }
+
+    /** Puts the other window where it belongs, if it is not there, and waits until it is. */
+    bool placeOtherWindow()
+    {
         const auto placed = [this] { return input.screenBounds (other->handle()) == OtherWindow::area; };
-        if (!placed())
-            other->setBounds (OtherWindow::area);
-        ASSERT_TRUE (waitFor (placed)) << "the other window is at " << input.screenBounds (other->handle()).toString();
+        if (placed())
+            return true;
+        other->setBounds (OtherWindow::area);
+        return waitFor (placed);
     }
 
     void TearDown() override
@@ -176,13 +184,8 @@ protected:
     {
         // The window manager sometimes moves the window back to the screen's corner, under editor 0,
         // during a walk; a user clicks it where they see it, so it goes back where it belongs first.
-        const auto placed = [this] { return input.screenBounds (other->handle()) == OtherWindow::area; };
-        if (!placed())
-        {
-            other->setBounds (OtherWindow::area);
-            if (!waitFor (placed))
-                return false;
-        }
+        if (!placeOtherWindow())
+            return false;
         input.click (other->handle(), {150, 100});
         return waitFor ([this] { return input.pointerIsFree(); }) && focusSettles (-1);
     }
