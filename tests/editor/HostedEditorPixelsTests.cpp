@@ -241,9 +241,21 @@ protected:
     /** Moves the pointer off the editor, so that no key shows its hover face. */
     void awayFromTheEditor() { input.moveTo (0, {1900, 1060}); }
 
-    /** Double-clicks a row of the open file dialog's list, as a user chooses a file. */
-    void doubleClickFileRow (int row)
+    /** Whether the open file dialog's list shows a row: the framework reads the folder on a thread of
+        its own, so on a busy machine the list can still be empty when the dialog is on the screen. */
+    bool fileRowShows (int row)
     {
+        const auto dialog = dialogOnScreen();
+        return showsMarks (input.grab (
+            0, {dialog.getX() + 30, dialog.getY() + fileDialog::firstRowY + row * fileDialog::rowHeight - 6, 220, 12}));
+    }
+
+    /** Double-clicks a row of the open file dialog's list once the list shows it, as a user chooses
+        a file. */
+    [[nodiscard]] bool doubleClickFileRow (int row)
+    {
+        if (!host->waitFor ([this, row] { return !dialogOnScreen().isEmpty() && fileRowShows (row); }))
+            return false;
         const auto dialog = dialogOnScreen();
         const auto at = dialog.getPosition() +
                         juce::Point<int> (fileDialog::rowX, fileDialog::firstRowY + row * fileDialog::rowHeight);
@@ -252,6 +264,7 @@ protected:
         input.click (0, at);
         host->pump (80);
         input.click (0, at);
+        return true;
     }
 };
 
@@ -317,7 +330,7 @@ TEST_P (HostedEditorPixels, ChoosingFilesInTheLoadDialogLeavesTheEditorsOwnPixel
         ASSERT_TRUE (host->waitFor ([this] { return dialogShows(); })) << "the load dialog did not open";
         expectDialogDrawn ("load_dialog");
         expectOwnPixels ("load_dialog_open");
-        doubleClickFileRow (0);
+        ASSERT_TRUE (doubleClickFileRow (0)) << "the dialog's list never showed row 0";
         ASSERT_TRUE (host->waitFor ([this] { return !dialogShows(); })) << "the load dialog stayed open";
         expectOwnPixels ("load_dialog_chosen", loaded);
 
@@ -325,7 +338,7 @@ TEST_P (HostedEditorPixels, ChoosingFilesInTheLoadDialogLeavesTheEditorsOwnPixel
         chooseMainMenuRow (menuRow::loadPresetFile);
         ASSERT_TRUE (host->waitFor ([this] { return dialogShows(); })) << "the load dialog did not open";
         const auto fileDialog = dialogOnScreen();
-        doubleClickFileRow (1);
+        ASSERT_TRUE (doubleClickFileRow (1)) << "the dialog's list never showed row 1";
         ASSERT_TRUE (host->waitFor ([&] { return dialogShows() && dialogOnScreen() != fileDialog; }))
             << "no message box";
         expectOwnPixels ("alert_open", loaded);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "X11Input.h"
+#include "X11Screenshot.h"
 #include "kit/KitTestSupport.h"
 
 #include <functional>
@@ -20,6 +21,8 @@ inline bool chooseMenuRow (X11Input& input, const std::function<bool (const std:
     const auto menu = input.popupMenu();
     const auto bounds = input.screenBounds (menu);
     const auto row = juce::Rectangle<int> (bounds.getX(), onScreen.y - 3, bounds.getWidth(), 6) - bounds.getPosition();
+    // On a busy machine the menu's window can still be blank here: its unlit row is the one it draws.
+    waitFor ([&] { return showsMarks (input.grab (menu, row)); });
     const auto unlit = input.grab (menu, row);
     const auto lit = [&]
     {

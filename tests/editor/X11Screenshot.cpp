@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cmath>
 #include <fstream>
 #include <unistd.h>
 
@@ -47,6 +48,18 @@ juce::Image captureX11Window (std::uintptr_t window)
 
     XCloseDisplay (display);
     return result;
+}
+
+bool showsMarks (const juce::Image& image)
+{
+    if (!image.isValid())
+        return false;
+    const auto flat = image.getPixelAt (0, 0).getBrightness();
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (std::abs (image.getPixelAt (x, y).getBrightness() - flat) > 0.2f)
+                return true;
+    return false;
 }
 
 bool writePng (const juce::Image& image, const juce::File& file)

@@ -12,6 +12,10 @@ juce::Image captureX11Window (std::uintptr_t window);
     image when the server cannot read it. */
 juce::Image grabX11Image (void* display, std::uintptr_t window, juce::Rectangle<int> area);
 
+/** Whether an image holds more than one flat colour: a window that has drawn its text or picture there,
+    not one the server has only just mapped or a list still empty. */
+bool showsMarks (const juce::Image& image);
+
 /** Writes an image as a PNG file, replacing one that is there. */
 bool writePng (const juce::Image& image, const juce::File& file);
 
