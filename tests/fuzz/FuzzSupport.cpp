@@ -35,6 +35,10 @@ void finish()
     {
         const auto release = std::move (releases.back());
         releases.pop_back();
+        // A CLAP host without timers leaves the framework's message thread on the adapter's own
+        // thread, which may have ended: what is kept is released on the thread that ends the program.
+        if (framework != nullptr)
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         release();
     }
     delete framework;
