@@ -246,15 +246,17 @@ protected:
     bool fileRowShows (int row)
     {
         const auto dialog = dialogOnScreen();
-        return showsMarks (input.grab (
-            0, {dialog.getX() + 30, dialog.getY() + fileDialog::firstRowY + row * fileDialog::rowHeight - 6, 220, 12}));
+        return !dialog.isEmpty() &&
+               showsMarks (
+                   input.grab (0, {dialog.getX() + 30,
+                                   dialog.getY() + fileDialog::firstRowY + row * fileDialog::rowHeight - 6, 220, 12}));
     }
 
     /** Double-clicks a row of the open file dialog's list once the list shows it, as a user chooses
         a file. */
     [[nodiscard]] bool doubleClickFileRow (int row)
     {
-        if (!host->waitFor ([this, row] { return !dialogOnScreen().isEmpty() && fileRowShows (row); }))
+        if (!host->waitFor ([this, row] { return fileRowShows (row); }))
             return false;
         const auto dialog = dialogOnScreen();
         const auto at = dialog.getPosition() +
