@@ -4,6 +4,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 // After gtest and JUCE: Xlib defines macros (None, Bool) that clash with their names.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <set>
 #include <vector>
 
@@ -81,6 +82,24 @@ public:
         XSync (display, False);
     }
 
+    /** Whether the window's top left pixel on screen has the colour, i.e. the program has painted it. */
+    bool showsColour (Window window, juce::Colour colour) const
+    {
+        XWindowAttributes attributes{};
+
+        if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+            return false;
+
+        auto* image = XGetImage (display, window, 0, 0, 1, 1, AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return false;
+
+        const auto pixel = XGetPixel (image, 0, 0) & 0xffffff;
+        XDestroyImage (image);
+        return pixel == (colour.getARGB() & 0xffffff);
+    }
+
     juce::Rectangle<int> screenBoundsOf (Window window) const
     {
         Window root = 0, child = 0;
@@ -103,7 +122,10 @@ private:
 
     void frame (const XCreateWindowEvent& created)
     {
-        if (created.override_redirect || frames.count (created.window) > 0)
+        XWindowAttributes attributes{};
+
+        if (created.override_redirect || frames.count (created.window) > 0 ||
+            XGetWindowAttributes (display, created.window, &attributes) == 0 || attributes.c_class == InputOnly)
             return;
 
         const auto screen = DefaultScreen (display);
@@ -126,7 +148,8 @@ private:
 
 struct PlainWindow : juce::Component
 {
-    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+    static constexpr juce::uint32 colour = 0xff3a6ea5;
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (colour)); }
 };
 } // namespace
 
@@ -149,16 +172,14 @@ TEST (DesktopWindowBounds, AWindowFramedBeforeTheManagerAnswersItsRequestGetsThe
     manager.handleEvents();
     ASSERT_GT (manager.numHeldRequests(), 0);
 
-    // The program reads the framing, then shows the window and paints it for the first time, which asks
-    // for the window's bounds again, all before the manager answers.
-    solvark::testing::runMessageLoopUntil ([&] { return window->getBounds() != asked; }, 2000);
-    const auto requestsBeforeShowing = manager.numHeldRequests();
+    // The program reads the framing, then shows and paints the window, all before the manager answers.
+    ASSERT_TRUE (solvark::testing::runMessageLoopUntil ([&] { return window->getBounds() != asked; }, 2000));
     window->setVisible (true);
     ASSERT_TRUE (solvark::testing::runMessageLoopUntil (
         [&]
         {
             manager.handleEvents();
-            return manager.numHeldRequests() > requestsBeforeShowing;
+            return manager.showsColour (handle, juce::Colour (PlainWindow::colour));
         },
         2000));
 
