@@ -80,8 +80,8 @@ bool Vst3Plugin::unloadModule (const std::string& modulePath)
     auto exit = reinterpret_cast<Exit> (dlsym (m.library, "ModuleExit"));
     const bool exited = exit != nullptr && exit();
     dlclose (m.library);
-    if (m.host != nullptr)
-        m.host->release();
+    // The SDK's host object counts no references (its release never deletes it): the module's host owns it.
+    delete static_cast<vst::HostApplication*> (m.host);
     return exited;
 }
 
