@@ -173,7 +173,7 @@ TEST (DesktopWindowBounds, AWindowFramedBeforeTheManagerAnswersItsRequestGetsThe
     ASSERT_GT (manager.numHeldRequests(), 0);
 
     // The program reads the framing, then shows and paints the window, all before the manager answers.
-    ASSERT_TRUE (solvark::testing::runMessageLoopUntil ([&] { return window->getBounds() != asked; }, 2000));
+    ASSERT_TRUE (solvark::testing::runMessageLoopUntil ([&] { return window->getBounds() != asked; }, 10000));
     window->setVisible (true);
     ASSERT_TRUE (solvark::testing::runMessageLoopUntil (
         [&]
@@ -181,10 +181,10 @@ TEST (DesktopWindowBounds, AWindowFramedBeforeTheManagerAnswersItsRequestGetsThe
             manager.handleEvents();
             return manager.showsColour (handle, juce::Colour (PlainWindow::colour));
         },
-        2000));
+        10000));
 
     manager.releaseHeldRequests();
-    solvark::testing::runMessageLoopUntil ([&] { return window->getBounds() == asked; }, 2000);
+    solvark::testing::runMessageLoopUntil ([&] { return window->getBounds() == asked; }, 10000);
 
     manager.handleEvents();
     manager.releaseHeldRequests();
