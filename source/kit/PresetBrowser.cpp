@@ -166,11 +166,16 @@ void PresetBrowser::loadSelected()
 
 void PresetBrowser::toggleFavourite (const Item& item)
 {
+    // The star acts as the user saw it, on the favourites as they are now: another
+    // window or process may have changed them since this browser read them.
     const auto key = itemKey (item);
-    if (favourites.contains (key))
-        favourites.removeString (key);
+    const bool add = !favourites.contains (key);
+    if (callbacks.favourites)
+        favourites = callbacks.favourites();
+    if (add)
+        favourites.addIfNotAlreadyThere (key);
     else
-        favourites.add (key);
+        favourites.removeString (key);
 
     if (callbacks.setFavourites)
         callbacks.setFavourites (favourites);

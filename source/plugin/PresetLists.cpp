@@ -19,11 +19,24 @@ juce::String presetKey (bool isUser, const juce::String& name) { return (isUser 
 
 juce::StringArray readSettingsList (const juce::String& settingsKey) { return tavu::settings::readList (settingsKey); }
 
-void writeSettingsList (const juce::String& settingsKey, const juce::StringArray& entries)
+namespace
 {
     // The recent list is newest first; a favourite or a hidden preset is appended.
-    using tavu::settings::ListEnd;
-    tavu::settings::storeList (settingsKey, entries, settingsKey == recentKey ? ListEnd::front : ListEnd::back);
+    tavu::settings::ListEnd newestEnd (const juce::String& settingsKey)
+    {
+        return settingsKey == recentKey ? tavu::settings::ListEnd::front : tavu::settings::ListEnd::back;
+    }
+
+    /** Lists change by their edits, applied to the list as the shared file holds it when saved. */
+    void editSettingsList (const juce::String& settingsKey, std::function<juce::StringArray (juce::StringArray)> edit)
+    {
+        tavu::settings::editList (settingsKey, std::move (edit), newestEnd (settingsKey));
+    }
+} // namespace
+
+void writeSettingsList (const juce::String& settingsKey, const juce::StringArray& entries)
+{
+    tavu::settings::storeList (settingsKey, entries, newestEnd (settingsKey));
 }
 
 void setFavourites (const juce::StringArray& keys)
@@ -37,13 +50,15 @@ void setFavourites (const juce::StringArray& keys)
 
 void pushRecentPreset (bool isUser, const juce::String& name)
 {
-    const auto key = presetKey (isUser, name);
-    auto recent = readSettingsList (recentKey);
-    recent.removeString (key, false);
-    recent.insert (0, key);
-    while (recent.size() > maxRecent)
-        recent.remove (recent.size() - 1);
-    writeSettingsList (recentKey, recent);
+    editSettingsList (recentKey,
+                      [key = presetKey (isUser, name)] (juce::StringArray recent)
+                      {
+                          recent.removeString (key, false);
+                          recent.insert (0, key);
+                          while (recent.size() > maxRecent)
+                              recent.remove (recent.size() - 1);
+                          return recent;
+                      });
 }
 
 void setPresetHidden (const juce::String& factoryName, bool hide)
@@ -51,26 +66,34 @@ void setPresetHidden (const juce::String& factoryName, bool hide)
     if (factoryName == "Default" || factoryIndexOf (factoryName) < 0)
         return;
 
-    auto hidden = readSettingsList (hiddenKey);
-    if (hide)
-        hidden.addIfNotAlreadyThere (factoryName, false);
-    else
-        hidden.removeString (factoryName, false);
-    writeSettingsList (hiddenKey, hidden);
+    editSettingsList (hiddenKey,
+                      [factoryName, hide] (juce::StringArray hidden)
+                      {
+                          if (hide)
+                              hidden.addIfNotAlreadyThere (factoryName, false);
+                          else
+                              hidden.removeString (factoryName, false);
+                          return hidden;
+                      });
 }
 
 void replaceInSettingsList (const juce::String& settingsKey, const juce::String& oldKey, const juce::String& newKey)
 {
-    auto entries = readSettingsList (settingsKey);
-    const int index = entries.indexOf (oldKey, false);
-    if (index < 0 || newKey == oldKey)
+    if (newKey == oldKey || !readSettingsList (settingsKey).contains (oldKey, false))
         return;
 
-    if (newKey.isNotEmpty() && !entries.contains (newKey, false))
-        entries.set (index, newKey);
-    else
-        entries.remove (index);
-    writeSettingsList (settingsKey, entries);
+    editSettingsList (settingsKey,
+                      [oldKey, newKey] (juce::StringArray entries)
+                      {
+                          const int index = entries.indexOf (oldKey, false);
+                          if (index < 0)
+                              return entries;
+                          if (newKey.isNotEmpty() && !entries.contains (newKey, false))
+                              entries.set (index, newKey);
+                          else
+                              entries.remove (index);
+                          return entries;
+                      });
 }
 
 bool showHiddenPresets() { return tavu::settings::file()->getBoolValue (showHiddenKey, false); }

@@ -4,6 +4,7 @@
 #include "services/OutsideText.h"
 #include "services/OutsideXml.h"
 #include "services/Product.h"
+#include "services/SharedPropertiesFile.h"
 
 #include <atomic>
 #include <cerrno>
@@ -23,7 +24,7 @@ juce::CriticalSection lock;
 
 namespace
 {
-    std::unique_ptr<juce::PropertiesFile> owner;
+    std::unique_ptr<SharedPropertiesFile> owner;
     bool releaserCreated = false;
 
     /** Far above any settings file the product writes; a larger file is something else. */
@@ -55,42 +56,9 @@ namespace
         return true;
     }
 
-    /** Each save parses every value as XML, which the framework's parser
-        starts on only when the value's first character past white space is
-        '<'; such a value must be safe for it. */
-    bool parsesSafelyOnSave (const juce::String& value)
-    {
-        if (!value.containsChar ('<'))
-            return true;
-        const auto* text = value.toRawUTF8();
-        auto* p = text;
-        while (*p == ' ' || (*p >= 9 && *p <= 13))
-            ++p;
-        if (*p > ' ' && *p < 0x7f && *p != '<')
-            return true;
-        // Saved as an element, it is read back through the one-line writer.
-        const auto element = tavu::outside::parseXml (text, std::strlen (text));
-        return element != nullptr && writesOnOneLine (*element);
-    }
-
-    bool attributesParseSafely (const juce::XmlElement& element)
-    {
-        // Text between tags is held as an attribute too, but a save writes it escaped.
-        if (element.isTextElement())
-            return true;
-        for (int i = 0; i < element.getNumAttributes(); ++i)
-            if (!parsesSafelyOnSave (element.getAttributeValue (i)))
-                return false;
-        for (const auto* child : element.getChildIterator())
-            if (!attributesParseSafely (*child))
-                return false;
-        return true;
-    }
-
-    /** The framework saves a value that starts like XML (its first character
-        past white space is '<') as that XML and reads back only its first
-        element, so a list text of that form is stored as the text of one
-        element of this name, which comes back as it was saved. */
+    /** Earlier versions stored a list text that starts like XML as the text of
+        one element of this name, as the framework's own saving keeps only the
+        first element of such a value. */
     constexpr const char* listTag = "LIST";
 
     /** The list text held by a stored LIST element; nothing for any other value
@@ -109,27 +77,15 @@ namespace
         return element->getAllSubText();
     }
 
-    /** How a list's text is stored so that it reads back as it is. */
+    /** How a list's text is stored so that it reads back as it is: one that
+        reads as that form is wrapped in it too. */
     juce::String storedListText (const juce::String& text)
     {
-        if (!text.trimStart().startsWithChar ('<'))
+        if (!listText (text).has_value())
             return text;
         juce::XmlElement list (listTag);
         list.addTextElement (text);
         return list.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    }
-
-    /** A list loaded in the form its next save would cut short (from a file
-        that earlier versions or someone else wrote) takes its stored form. */
-    void protectLoadedLists (juce::PropertiesFile& settings)
-    {
-        for (const auto* key : {keys::favourites, keys::recentPresets, keys::hiddenPresets})
-        {
-            auto& values = settings.getAllProperties();
-            const auto text = values[key];
-            if (!listText (text).has_value() && storedListText (text) != text)
-                values.set (key, storedListText (text));
-        }
     }
 
     bool holdsReadableSettings (const juce::File& file)
@@ -194,6 +150,93 @@ namespace
         }
         claimed.deleteFile();
         return false;
+    }
+
+    juce::StringArray listEntries (const juce::String& value)
+    {
+        juce::StringArray entries;
+        entries.addLines (listText (value).value_or (value));
+        entries.removeEmptyStrings (true);
+        return entries;
+    }
+
+    /** The list's stored text, as the file can hold it: a list too large for the
+        reader keeps the newest entries that fit. */
+    juce::String storedList (const juce::String& key, const juce::StringArray& entries, ListEnd newest)
+    {
+        const auto stored = [&entries, newest] (int count)
+        {
+            return storedListText (
+                entries.joinIntoString ("\n", newest == ListEnd::front ? 0 : entries.size() - count, count));
+        };
+        const auto fits = [&stored] (int count)
+        {
+            const auto text = stored (count);
+            const auto work = outside::attributeWork (text);
+            return text.getNumBytesAsUTF8() <= maxListBytes && work.has_value() && *work <= maxListWork;
+        };
+        int count = entries.size();
+        if (fits (count))
+            return stored (count);
+
+        int tooMany = count;
+        count = 0;
+        while (tooMany - count > 1)
+        {
+            const int middle = count + (tooMany - count) / 2;
+            (fits (middle) ? count : tooMany) = middle;
+        }
+        tavu::log ("The settings list " + key + " keeps its newest " + juce::String (count) + " of " +
+                   juce::String (entries.size()) + " entries, as many as the settings file can hold");
+        return stored (count);
+    }
+
+    /** `onDisk` with the entries that `base` lost on the way to `mine` removed
+        and those it gained added at the newest end, in `mine`'s order. */
+    juce::StringArray merged (const juce::StringArray& base, const juce::StringArray& mine, juce::StringArray onDisk,
+                              ListEnd newest)
+    {
+        for (const auto& entry : base)
+            if (!mine.contains (entry))
+                onDisk.removeString (entry);
+        juce::StringArray added;
+        for (const auto& entry : mine)
+            if (!base.contains (entry) && !onDisk.contains (entry))
+                added.add (entry);
+        if (newest == ListEnd::front)
+        {
+            added.addArray (onDisk);
+            return added;
+        }
+        onDisk.addArray (added);
+        return onDisk;
+    }
+
+    /** The values of a settings file: a file that is not readable is set aside
+        first (none when it stays where it is); a missing one has none. A value
+        that earlier writers stored as an element reads as that element. */
+    std::optional<juce::StringPairArray> readValues (const juce::File& file)
+    {
+        juce::StringPairArray values (false);
+        if (!setAsideIfDamaged (file))
+            return std::nullopt;
+        juce::MemoryBlock bytes;
+        if (!file.existsAsFile() || file.getSize() > (juce::int64) maxFileBytes || !file.loadFileAsData (bytes) ||
+            !isReadableFile (bytes))
+            return values;
+        const auto* text = static_cast<const char*> (bytes.getData());
+        const size_t bom = bytes.getSize() >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
+        const auto xml = outside::parseXml (text + bom, bytes.getSize() - bom);
+        for (const auto* e : xml->getChildWithTagNameIterator ("VALUE"))
+        {
+            const auto name = e->getStringAttribute ("name");
+            if (name.isNotEmpty())
+                values.set (name, e->getFirstChildElement() != nullptr
+                                      ? e->getFirstChildElement()->toString (
+                                            juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                      : e->getStringAttribute ("val"));
+        }
+        return values;
     }
 } // namespace
 
@@ -299,7 +342,7 @@ bool isReadableFile (const juce::MemoryBlock& bytes)
         return false;
 
     const auto xml = outside::parseXml (text, size);
-    if (xml == nullptr || xml->getTagName() != "PROPERTIES" || !attributesParseSafely (*xml))
+    if (xml == nullptr || xml->getTagName() != "PROPERTIES")
         return false;
     for (const auto* child : xml->getChildIterator())
     {
@@ -318,16 +361,17 @@ juce::PropertiesFile* file()
 
     if (owner == nullptr)
     {
-        // The framework's reader trusts the file; one it cannot read safely is set aside first.
-        const auto path = defaultFile();
-        owner = std::make_unique<juce::PropertiesFile> (setAsideIfDamaged (path) ? path : juce::File(), options());
-        protectLoadedLists (*owner);
+        owner = std::make_unique<SharedPropertiesFile> (defaultFile(), options(), readValues);
 
         if (!releaserCreated && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         {
             releaserCreated = true;
             new Releaser();
         }
+    }
+    else
+    {
+        owner->upToDate();
     }
 
     return owner.get();
@@ -339,53 +383,33 @@ void release()
     owner.reset();
 }
 
-void saveIfNeeded()
+bool saveIfNeeded()
 {
-    auto* f = file();
-    const juce::ScopedLock sl (f->getLock());
-    f->saveIfNeeded();
+    const juce::ScopedLock sl (lock);
+    file();
+    return owner->saveEdits();
 }
 
-void store (const juce::String& key, const juce::var& value)
-{
-    file()->setValue (key, value);
-    saveIfNeeded();
-}
+void store (const juce::String& key, const juce::var& value) { file()->setValue (key, value); }
 
-juce::StringArray readList (const juce::String& key)
+juce::StringArray readList (const juce::String& key) { return listEntries (file()->getValue (key)); }
+
+void editList (const juce::String& key, std::function<juce::StringArray (juce::StringArray)> edit, ListEnd newest)
 {
-    const auto value = file()->getValue (key);
-    juce::StringArray entries;
-    entries.addLines (listText (value).value_or (value));
-    entries.removeEmptyStrings (true);
-    return entries;
+    const juce::ScopedLock sl (lock);
+    file();
+    owner->applyEdit ([key, edit = std::move (edit), newest] (juce::StringPairArray& values)
+                      { values.set (key, storedList (key, edit (listEntries (values[key])), newest)); });
 }
 
 void storeList (const juce::String& key, const juce::StringArray& entries, ListEnd newest)
 {
-    // The file must load again: a list too large for the reader keeps the newest entries that fit.
-    const auto joined = [&entries, newest] (int count)
-    { return entries.joinIntoString ("\n", newest == ListEnd::front ? 0 : entries.size() - count, count); };
-    const auto fits = [&joined] (int count)
-    {
-        const auto text = joined (count);
-        const auto work = outside::attributeWork (text);
-        return text.getNumBytesAsUTF8() <= maxListBytes && work.has_value() && *work <= maxListWork;
-    };
-    int count = entries.size();
-    if (!fits (count))
-    {
-        int tooMany = count;
-        count = 0;
-        while (tooMany - count > 1)
-        {
-            const int middle = count + (tooMany - count) / 2;
-            (fits (middle) ? count : tooMany) = middle;
-        }
-        tavu::log ("The settings list " + key + " keeps its newest " + juce::String (count) + " of " +
-                   juce::String (entries.size()) + " entries, as many as the settings file can hold");
-    }
-
-    store (key, storedListText (joined (count)));
+    // The caller's list is this process's view changed: what it removed and added is applied to the list
+    // as it is on disk now, so that entries another process changed meanwhile stay as that one left them.
+    editList (
+        key,
+        [base = readList (key), entries, newest] (juce::StringArray onDisk)
+        { return onDisk == base ? entries : merged (base, entries, std::move (onDisk), newest); },
+        newest);
 }
 } // namespace tavu::settings

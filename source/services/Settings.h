@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace tavu::settings
@@ -32,15 +33,13 @@ juce::File defaultFile();
 /** The settings folder: the parent of settings.xml. It also holds "Presets" and "logs". */
 juce::File folder();
 
-/** True when the bytes of a settings file are safe for the framework's
-    properties reader and its next save: at most 4 MiB of strict UTF-8 XML (see
-    tavu::outside::parseXml) with the root PROPERTIES, whose start tag lies in
-    the part the reader looks at first; every child element of the root empty
-    or holding exactly one element in which no element follows text (the
-    reader writes that element on one line, and crashes on such an element);
-    every attribute that the framework would parse as XML on the next save
-    readable XML itself. The framework's binary forms are refused: the product
-    writes XML. */
+/** True when the bytes of a settings file are safe for the reader: at most
+    4 MiB of strict UTF-8 XML (see tavu::outside::parseXml) with the root
+    PROPERTIES, whose start tag lies in the part the framework's reader looks at
+    first; every child element of the root empty or holding exactly one element
+    in which no element follows text (such a value is read as that element
+    written on one line, and the framework's writer crashes on such an element).
+    The framework's binary forms are refused: the product writes XML. */
 bool isReadableFile (const juce::MemoryBlock& bytes);
 
 /** Where settings files that are not readable are set aside: number 0 is
@@ -59,19 +58,25 @@ bool setAsideIfDamaged (const juce::File& file);
 /** The module-wide settings object, never null. Loaded from disk on the first
     call of the module (from any thread) and shared by every instance of the
     module; deleted at JUCE shutdown, after which the next call loads it again.
-    A file that is not readable is first set aside (setAsideIfDamaged); the
-    object then starts from defaults and its next change saves a good file. */
+    Each call first reads the file again if another process (or the other
+    plug-in module) changed it since, keeping this module's unsaved changes on
+    top. A file that is not readable is set aside (setAsideIfDamaged) and the
+    settings start from defaults. A change (setValue, removeValue, store) is
+    saved at once as a change of its key only, against what the file holds then
+    (see SharedPropertiesFile). */
 juce::PropertiesFile* file();
 
 /** Deletes the settings object now (saving pending changes); the next file()
     call reloads from disk. JUCE shutdown does this; tests use it to reload. */
 void release();
 
-/** Sets a value and saves the file before returning. */
+/** Sets a value and saves the change before returning (unless the other
+    processes' lock could not be had in time: then the next save or look
+    tries again). */
 void store (const juce::String& key, const juce::var& value);
 
-/** Saves the settings object if it has unsaved changes, under its own lock. */
-void saveIfNeeded();
+/** Saves the changes not yet saved; false when some still are not. */
+bool saveIfNeeded();
 
 /** A list setting split at line breaks (LF, CR or CR LF), without blank entries
     (empty or only white space); other entries are kept as they are, untrimmed. */
@@ -84,10 +89,18 @@ enum class ListEnd
     back
 };
 
-/** Stores a list setting (entries joined with "\n") and saves the file. A text
-    that starts like XML is stored as the text of one LIST element, as the
-    framework would keep only its first element; a list too large for the file
-    to load again keeps its newest entries, those at `newest`, so that what the
-    user just added is never what is dropped. */
+/** Changes a list setting by `edit`, which gets the list as the file holds it
+    when the change is saved (and again whenever the file changed before that)
+    and returns it changed; the result is stored joined with "\n" and saved. A
+    text that would read as the LIST element earlier versions stored lists in
+    is stored in that form; a list too large for the file to load again keeps
+    its newest entries, those at `newest`, so that what the user just added is
+    never what is dropped. */
+void editList (const juce::String& key, std::function<juce::StringArray (juce::StringArray)> edit, ListEnd newest);
+
+/** Stores a list setting as `entries`, a list read from this module's settings
+    and changed: the entries it removed and added are removed from and added to
+    (at `newest`) the list as the file holds it when saved, so that another
+    process's changes meanwhile stay. See editList. */
 void storeList (const juce::String& key, const juce::StringArray& entries, ListEnd newest);
 } // namespace tavu::settings

@@ -1,3 +1,4 @@
+#include "SettingsTestFixture.h"
 #include "services/Settings.h"
 #include "support/FileOpenWatch.h"
 #include "support/FuzzCorpus.h"
@@ -11,56 +12,7 @@
 namespace
 {
 namespace keys = tavu::settings::keys;
-
-/** Every test starts from no settings file and no loaded settings object. */
-class SettingsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-
-    static void reset()
-    {
-        tavu::settings::release();
-        tavu::settings::defaultFile().deleteFile();
-        for (const auto& aside : setAside())
-            aside.deleteFile();
-    }
-
-    /** Every file set aside beside settings.xml, and anything else left there by a look. */
-    static juce::Array<juce::File> setAside()
-    {
-        return tavu::settings::folder().findChildFiles (juce::File::findFilesAndDirectories, false, "settings.xml.*");
-    }
-
-    /** The lists as readList gives them now, and again after the file is saved and loaded. */
-    static void expectListsSurviveReload (const std::vector<std::pair<const char*, juce::StringArray>>& lists)
-    {
-        juce::MemoryBlock bytes;
-        ASSERT_TRUE (tavu::settings::defaultFile().loadFileAsData (bytes));
-        EXPECT_TRUE (tavu::settings::isReadableFile (bytes));
-        for (int reload = 0; reload < 2; ++reload)
-        {
-            // The second time through, another setting's save has written the lists again.
-            tavu::settings::release();
-            if (reload == 1)
-                tavu::settings::store (keys::tooltips, false);
-            for (const auto& [key, entries] : lists)
-                EXPECT_EQ (tavu::settings::readList (key), entries) << key << " after reload " << reload;
-        }
-        EXPECT_TRUE (setAside().isEmpty());
-    }
-
-    static void writeFile (const juce::MemoryBlock& bytes)
-    {
-        ASSERT_TRUE (tavu::settings::folder().createDirectory());
-        ASSERT_TRUE (tavu::settings::defaultFile().replaceWithData (bytes.getData(), bytes.getSize()));
-    }
-
-    static juce::MemoryBlock bytesOf (const std::string& text) { return {text.data(), text.size()}; }
-
-    static juce::String fileText() { return tavu::settings::defaultFile().loadFileAsString(); }
-};
+using solvark::testing::SettingsTest;
 
 TEST_F (SettingsTest, FileLivesInThePerUserApplicationDataFolder)
 {
@@ -227,10 +179,6 @@ TEST_F (SettingsTest, DamagedFilesAreSetAsideAndDefaultsUsed)
         {"repeated attribute", "<PROPERTIES><VALUE name=\"tooltips\" val=\"1\" val=\"0\"/></PROPERTIES>"},
         {"text then element in a value", "<PROPERTIES><VALUE name=\"a\">t<b/></VALUE></PROPERTIES>"},
         {"two elements in a value", "<PROPERTIES><VALUE name=\"a\"><b/><c/></VALUE></PROPERTIES>"},
-        {"value the next save mis-parses",
-         "<PROPERTIES><VALUE name=\"a\" val=\"&lt;a&gt;&lt;?x?&gt;t\"/></PROPERTIES>"},
-        {"value saved as an element that crashes the reader",
-         "<PROPERTIES><VALUE name=\"a\" val=\"&lt;a&gt;t&lt;b/&gt;&lt;/a&gt;\"/></PROPERTIES>"},
         {"foreign root", "<SETTINGS><VALUE name=\"tooltips\" val=\"0\"/></SETTINGS>"},
         {"binary form", std::string ("PROP\x01\0\0\0\x01\0a\0", 12)},
         {"compressed binary form", "CPRP\x1f\x8b"},
