@@ -212,21 +212,36 @@ namespace
         return onDisk;
     }
 
-    /** The values of a settings file: a file that is not readable is set aside
-        first (none when it stays where it is); a missing one has none. A value
-        that earlier writers stored as an element reads as that element. */
-    std::optional<juce::StringPairArray> readValues (const juce::File& file)
+    /** The values of a settings document that the reader takes safely; nothing
+        for other bytes. A value that earlier writers stored as an element reads
+        as that element written on one line. */
+    std::optional<juce::StringPairArray> documentValues (const juce::MemoryBlock& bytes)
     {
-        juce::StringPairArray values (false);
-        if (!setAsideIfDamaged (file))
+        auto size = bytes.getSize();
+        if (size > maxFileBytes)
             return std::nullopt;
-        juce::MemoryBlock bytes;
-        if (!file.existsAsFile() || file.getSize() > (juce::int64) maxFileBytes || !file.loadFileAsData (bytes) ||
-            !isReadableFile (bytes))
-            return values;
         const auto* text = static_cast<const char*> (bytes.getData());
-        const size_t bom = bytes.getSize() >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0 ? 3 : 0;
-        const auto xml = outside::parseXml (text + bom, bytes.getSize() - bom);
+        if (size >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
+            text += 3, size -= 3;
+        if (size == 0 || !outside::isStrictUtf8 (text, size))
+            return std::nullopt;
+        const auto rootLength = outside::rootStartTagLength (text, size);
+        if (rootLength == 0 || rootLength + 3 > firstReadBytes)
+            return std::nullopt;
+
+        const auto xml = outside::parseXml (text, size);
+        if (xml == nullptr || xml->getTagName() != "PROPERTIES")
+            return std::nullopt;
+        for (const auto* child : xml->getChildIterator())
+        {
+            if (child->isTextElement() || child->getNumChildElements() == 0)
+                continue;
+            const auto* only = child->getFirstChildElement();
+            if (child->getNumChildElements() != 1 || only->isTextElement() || !writesOnOneLine (*only))
+                return std::nullopt;
+        }
+
+        juce::StringPairArray values (false);
         for (const auto* e : xml->getChildWithTagNameIterator ("VALUE"))
         {
             const auto name = e->getStringAttribute ("name");
@@ -237,6 +252,39 @@ namespace
                                       : e->getStringAttribute ("val"));
         }
         return values;
+    }
+
+    /** The document a save writes for the values, when it reads back as them:
+        every value as an attribute (the framework's own saving writes a value
+        that looks like XML as that XML, which reads back as its first element only). */
+    std::optional<juce::MemoryBlock> documentFor (const juce::StringPairArray& values)
+    {
+        juce::XmlElement doc ("PROPERTIES");
+        for (int i = 0; i < values.size(); ++i)
+        {
+            auto* e = doc.createNewChildElement ("VALUE");
+            e->setAttribute ("name", values.getAllKeys()[i]);
+            e->setAttribute ("val", values.getAllValues()[i]);
+        }
+        juce::MemoryOutputStream out;
+        doc.writeTo (out, {});
+        auto bytes = out.getMemoryBlock();
+        const auto back = documentValues (bytes);
+        if (!back.has_value() || !(*back == values))
+            return std::nullopt;
+        return bytes;
+    }
+
+    /** The values of a settings file: a file that is not readable is set aside
+        first (none when it stays where it is); a missing one has none. */
+    std::optional<juce::StringPairArray> readValues (const juce::File& file)
+    {
+        if (!setAsideIfDamaged (file))
+            return std::nullopt;
+        juce::MemoryBlock bytes;
+        if (!file.existsAsFile() || file.getSize() > (juce::int64) maxFileBytes || !file.loadFileAsData (bytes))
+            return juce::StringPairArray (false);
+        return documentValues (bytes).value_or (juce::StringPairArray (false));
     }
 } // namespace
 
@@ -329,30 +377,10 @@ juce::File damagedFile (int number)
 
 bool isReadableFile (const juce::MemoryBlock& bytes)
 {
-    auto size = bytes.getSize();
-    if (size > maxFileBytes)
-        return false;
-    const auto* text = static_cast<const char*> (bytes.getData());
-    if (size >= 3 && std::memcmp (text, "\xef\xbb\xbf", 3) == 0)
-        text += 3, size -= 3;
-    if (size == 0 || !outside::isStrictUtf8 (text, size))
-        return false;
-    const auto rootLength = outside::rootStartTagLength (text, size);
-    if (rootLength == 0 || rootLength + 3 > firstReadBytes)
-        return false;
-
-    const auto xml = outside::parseXml (text, size);
-    if (xml == nullptr || xml->getTagName() != "PROPERTIES")
-        return false;
-    for (const auto* child : xml->getChildIterator())
-    {
-        if (child->isTextElement() || child->getNumChildElements() == 0)
-            continue;
-        const auto* only = child->getFirstChildElement();
-        if (child->getNumChildElements() != 1 || only->isTextElement() || !writesOnOneLine (*only))
-            return false;
-    }
-    return true;
+    // Only what a save can write again is read: a value whose attribute form the reader would refuse
+    // would turn the next save into a file that is set aside.
+    const auto values = documentValues (bytes);
+    return values.has_value() && documentFor (*values).has_value();
 }
 
 juce::PropertiesFile* file()
@@ -361,7 +389,7 @@ juce::PropertiesFile* file()
 
     if (owner == nullptr)
     {
-        owner = std::make_unique<SharedPropertiesFile> (defaultFile(), options(), readValues);
+        owner = std::make_unique<SharedPropertiesFile> (defaultFile(), options(), readValues, documentFor);
 
         if (!releaserCreated && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
         {

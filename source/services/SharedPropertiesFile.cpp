@@ -1,5 +1,7 @@
 #include "services/SharedPropertiesFile.h"
 
+#include "services/Log.h"
+
 #include <cerrno>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -19,6 +21,13 @@ namespace
     class HeldLock
     {
     public:
+        enum class State
+        {
+            held,
+            heldByAnother,
+            unsupported
+        };
+
         HeldLock (const juce::File& folder, int waitMs)
         {
 #if JUCE_LINUX || JUCE_BSD
@@ -30,18 +39,22 @@ namespace
             {
                 if (::flock (fd, LOCK_EX | LOCK_NB) == 0)
                 {
-                    held = true;
+                    state = State::held;
                     return;
                 }
+                // A file system that cannot lock a folder (NFS maps flock to a lock that needs a file open
+                // for writing) is saved to without the lock, as before there was one.
                 if (errno != EWOULDBLOCK && errno != EINTR)
                     return;
                 if (juce::Time::getMillisecondCounter() >= deadline)
+                {
+                    state = State::heldByAnother;
                     return;
+                }
                 juce::Thread::sleep (1);
             }
 #else
             juce::ignoreUnused (folder, waitMs);
-            held = true;
 #endif
         }
 
@@ -56,7 +69,7 @@ namespace
         HeldLock (const HeldLock&) = delete;
         HeldLock& operator= (const HeldLock&) = delete;
 
-        bool held = false;
+        State state = State::unsupported;
 
     private:
         int fd = -1;
@@ -66,15 +79,20 @@ namespace
 } // namespace
 
 SharedPropertiesFile::SharedPropertiesFile (const juce::File& fileToShare,
-                                            const juce::PropertiesFile::Options& optionsToUse, Reader readerToUse)
+                                            const juce::PropertiesFile::Options& optionsToUse, Reader readerToUse,
+                                            Writer writerToUse)
     : juce::PropertiesFile (juce::File(), optionsToUse), diskFile (fileToShare), reader (std::move (readerToUse)),
-      shown (noValues())
+      writer (std::move (writerToUse)), shown (noValues())
 {
     seen = stampOf (diskFile);
     show (reader (diskFile).value_or (noValues()));
 }
 
-SharedPropertiesFile::~SharedPropertiesFile() { saveEdits (4 * defaultLockWaitMs); }
+SharedPropertiesFile::~SharedPropertiesFile()
+{
+    // There is no later for this object: past the wait, its edits are saved without the lock rather than lost.
+    save (4 * defaultLockWaitMs, true);
+}
 
 juce::File SharedPropertiesFile::lockedFolder() const { return diskFile.getParentDirectory(); }
 
@@ -115,28 +133,47 @@ void SharedPropertiesFile::applyEdit (Edit edit)
     saveEdits();
 }
 
-bool SharedPropertiesFile::saveEdits (int lockWaitMs)
+bool SharedPropertiesFile::saveEdits (int lockWaitMs) { return save (lockWaitMs, false); }
+
+bool SharedPropertiesFile::save (int lockWaitMs, bool evenWithoutLock)
 {
     const juce::ScopedLock sl (getLock());
     if (unsaved.empty())
         return true;
-    if (!diskFile.getParentDirectory().createDirectory())
-        return false;
 
-    const HeldLock sharersLock (lockedFolder(), lockWaitMs);
-    if (!sharersLock.held)
+    const auto failed = [this] (const char* why, bool soon)
+    {
+        // Another sharer's lock passes soon; anything else is tried again a while later, and said once.
+        retryAfter = juce::Time::getMillisecondCounter() + (soon ? 0u : 5000u);
+        if (lastFailure != why)
+            tavu::log (juce::String ("The settings could not be saved now (") + why + "); they are kept to save later");
+        lastFailure = why;
         return false;
+    };
+
+    if (!diskFile.getParentDirectory().createDirectory())
+        return failed ("no settings folder", false);
+    const HeldLock sharersLock (lockedFolder(), lockWaitMs);
+    if (sharersLock.state == HeldLock::State::heldByAnother && !evenWithoutLock)
+    {
+        retryAfter = 0;
+        return false;
+    }
 
     // Under the lock no sharer writes: what the file holds now is the base of this save.
     const auto onDisk = reader (diskFile);
     if (!onDisk.has_value())
-        return false;
+        return failed ("a settings file that cannot be read or moved aside", false);
     const auto values = withEdits (*onDisk);
-    if (!writeToDisk (values))
-        return false;
+    const auto bytes = writer (values);
+    if (!bytes.has_value())
+        return failed ("settings that would not read back", false);
+    if (!writeToDisk (*bytes))
+        return failed ("the file cannot be written", false);
 
     seen = stampOf (diskFile);
     unsaved.clear();
+    lastFailure = nullptr;
     show (values);
     return true;
 }
@@ -151,7 +188,7 @@ void SharedPropertiesFile::upToDate()
         seen = now;
         show (withEdits (reader (diskFile).value_or (noValues())));
     }
-    if (!unsaved.empty())
+    if (!unsaved.empty() && juce::Time::getMillisecondCounter() >= retryAfter)
         saveEdits (0);
 }
 
@@ -169,17 +206,19 @@ void SharedPropertiesFile::show (const juce::StringPairArray& values)
     shown = values;
 }
 
-bool SharedPropertiesFile::writeToDisk (const juce::StringPairArray& values) const
+bool SharedPropertiesFile::writeToDisk (const juce::MemoryBlock& bytes) const
 {
-    // Always as attributes: a value parsed back as XML would lose whatever is not its first element.
-    juce::XmlElement doc ("PROPERTIES");
-    for (int i = 0; i < values.size(); ++i)
+    // Written beside the file and moved over it in one step: a reader sees the old file or the new one.
+    juce::TemporaryFile temporary (diskFile);
     {
-        auto* e = doc.createNewChildElement ("VALUE");
-        e->setAttribute ("name", values.getAllKeys()[i]);
-        e->setAttribute ("val", values.getAllValues()[i]);
+        juce::FileOutputStream out (temporary.getFile());
+        if (!out.openedOk() || !out.write (bytes.getData(), bytes.getSize()))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
     }
-    return doc.writeTo (diskFile, {});
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 SharedPropertiesFile::DiskStamp SharedPropertiesFile::stampOf (const juce::File& file)

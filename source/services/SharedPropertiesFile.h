@@ -16,9 +16,8 @@ namespace tavu::settings
     the unsaved edits on top. A lock that cannot be had in time leaves the edits
     for the next save.
 
-    Every value is written as an attribute, so whatever was read comes back
-    unchanged; a value that older writers stored as a child element reads as
-    that element's text.
+    Whatever the reader and writer are, a value read must come back unchanged
+    (the product's writer keeps every value as an attribute).
 
     The framework's own loading and saving are never used: the base object has
     no file. All state is guarded by the property set's own (recursive) lock. */
@@ -32,17 +31,23 @@ public:
         as it is: the caller decides about damaged files). */
     using Reader = std::function<std::optional<juce::StringPairArray> (const juce::File&)>;
 
-    SharedPropertiesFile (const juce::File& fileToShare, const juce::PropertiesFile::Options& optionsToUse,
-                          Reader readerToUse);
+    /** The bytes to write for the values; nothing when they would not read back as them. */
+    using Writer = std::function<std::optional<juce::MemoryBlock> (const juce::StringPairArray&)>;
 
-    /** Saves what is still unsaved, waiting for the lock a little longer. */
+    SharedPropertiesFile (const juce::File& fileToShare, const juce::PropertiesFile::Options& optionsToUse,
+                          Reader readerToUse, Writer writerToUse);
+
+    /** Saves what is still unsaved, waiting for the lock a little longer, and
+        past that without it: this object has no later. */
     ~SharedPropertiesFile() override;
 
     /** Applies an edit here at once and saves it (see saveEdits). */
     void applyEdit (Edit edit);
 
     /** Saves the unsaved edits; false when they stay unsaved for now (the
-        lock was not had within `lockWaitMs`, or the file cannot be written). */
+        lock was not had within `lockWaitMs`, or the file cannot be written:
+        that is logged once, and looks try again only a while later). Where the
+        file system cannot lock the folder, saves go on without the lock. */
     bool saveEdits (int lockWaitMs = defaultLockWaitMs);
 
     /** Reads the file again when it changed on disk since this object last read
@@ -68,16 +73,20 @@ private:
     };
 
     static DiskStamp stampOf (const juce::File& file);
-    bool writeToDisk (const juce::StringPairArray& values) const;
+    bool save (int lockWaitMs, bool evenWithoutLock);
+    bool writeToDisk (const juce::MemoryBlock& bytes) const;
     juce::StringPairArray withEdits (juce::StringPairArray values) const;
     void show (const juce::StringPairArray& values);
 
     const juce::File diskFile;
     const Reader reader;
+    const Writer writer;
     std::vector<Edit> unsaved;
 
     /** The values as this object last showed them, to tell which keys a plain setValue changed. */
     juce::StringPairArray shown;
     DiskStamp seen;
+    juce::uint32 retryAfter = 0;
+    const char* lastFailure = nullptr;
 };
 } // namespace tavu::settings

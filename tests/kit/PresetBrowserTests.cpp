@@ -185,6 +185,22 @@ TEST_F (Browser, FavouritesToggleAndAreStoredWhole)
     EXPECT_EQ (owner.storedFavourites, juce::StringArray ({"F:F1", "F:F0", "F:U0"}));
 }
 
+TEST_F (Browser, AStarActsOnTheFavouritesAsTheyAreNowAndAsTheUserSawIt)
+{
+    owner.storedFavourites = {"U:U0"};
+    auto browser = open();
+    // Another window or process changes the favourites after this browser read them.
+    owner.storedFavourites = {"U:U0", "F:F1", "F:F0"};
+    browser->toggleFavourite (browserItem (0, "F2"));
+    EXPECT_EQ (owner.storedFavourites, juce::StringArray ({"U:U0", "F:F1", "F:F0", "F:F2"}));
+    // The user saw F1's star unlit: it adds F1, which another process added meanwhile, once.
+    owner.storedFavourites = {};
+    auto again = open();
+    owner.storedFavourites = {"F:F1"};
+    again->toggleFavourite (browserItem (0, "F1"));
+    EXPECT_EQ (owner.storedFavourites, juce::StringArray ({"F:F1"}));
+}
+
 TEST_F (Browser, RenameGoesThroughItsCallbackAndKeepsTheSelection)
 {
     owner.currentKey = "U:U1";

@@ -189,6 +189,10 @@ TEST_F (SettingsTest, DamagedFilesAreSetAsideAndDefaultsUsed)
     for (const auto& [name, text] : texts)
         damaged.emplace_back (name, bytesOf (text));
     damaged.emplace_back ("too large", bytesOf ("<PROPERTIES>" + std::string (5 << 20, ' ') + "</PROPERTIES>"));
+    // Read as an element, it would be saved as an attribute with more character references than the reader takes.
+    damaged.emplace_back (
+        "value the next save could not write readably",
+        bytesOf ("<PROPERTIES><VALUE name=\"a\"><x>" + std::string (300 << 10, '>') + "</x></VALUE></PROPERTIES>"));
 
     for (const auto& [name, bytes] : damaged)
     {

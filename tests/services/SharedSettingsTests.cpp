@@ -242,32 +242,63 @@ TEST_F (SharedSettingsTest, TwoProcessesAddingAtOnceKeepEveryFavourite)
             EXPECT_TRUE (favourites.contains ("U:" + juce::String (me) + " " + juce::String (i))) << me << i;
 }
 
-TEST_F (SharedSettingsTest, AChangeWaitingForTheLockIsKeptAndSavedLater)
+/** Holds the sharers' lock, as another process in the middle of a save does. */
+class HeldSettingsLock
 {
-    tavu::settings::store (keys::checkForUpdates, false);
-    ASSERT_TRUE (tavu::settings::folder().isDirectory());
+public:
+    HeldSettingsLock() : fd (::open (tavu::settings::folder().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY))
+    {
+        held = fd >= 0 && ::flock (fd, LOCK_EX) == 0;
+    }
+    ~HeldSettingsLock() { release(); }
 
-    // Another sharer holds the lock on the folder (an open file of its own excludes this process too).
-    const int held = ::open (tavu::settings::folder().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE (held, 0);
-    ASSERT_EQ (::flock (held, LOCK_EX), 0);
+    void release()
+    {
+        if (fd >= 0)
+            ::close (fd);
+        fd = -1;
+    }
 
+    bool held = false;
+
+private:
+    int fd;
+};
+
+TEST_F (SharedSettingsTest, AChangeWaitingForTheLockIsKeptAndSavedLaterOnTopOfOtherProcessesChanges)
+{
+    tavu::settings::storeList (keys::favourites, {"U:old"}, ListEnd::back);
+    Sharer a (steps ("A")), b (steps ("B"));
+    ASSERT_TRUE (a.started() && b.started());
+    a.run ("load");
+
+    HeldSettingsLock lock;
+    ASSERT_TRUE (lock.held);
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    tavu::settings::store (keys::tooltips, false);
-    addFavourite ("U:while locked");
+    a.run ("tooltips off");
+    a.run ("add");
     const auto waited = juce::Time::getMillisecondCounterHiRes() - started;
     std::printf ("[shared settings] two saves gave up on a held lock after %.0f ms\n", waited);
     EXPECT_LT (waited, 2000.0);
     EXPECT_FALSE (tavu::settings::defaultFile().loadFileAsString().contains ("tooltips"));
+    EXPECT_EQ (a.run ("favourites"), "U:old|U:added in A") << "a process sees its unsaved changes";
 
-    // This process still sees its changes, also after another process's save.
-    EXPECT_FALSE (tavu::settings::file()->getBoolValue (keys::tooltips, true));
-    EXPECT_EQ (tavu::settings::readList (keys::favourites), juce::StringArray ("U:while locked"));
+    // Another process saves while A's changes wait; A's next look reads that and saves its own on top.
+    lock.release();
+    b.run ("add");
+    b.run ("remove old");
+    EXPECT_EQ (a.run ("favourites"), "U:added in B|U:added in A");
+    EXPECT_EQ (listOnDisk (keys::favourites), juce::StringArray ({"U:added in B", "U:added in A"}));
+    EXPECT_EQ (onDisk (keys::tooltips), "0");
+}
 
-    ::close (held);
-    // The next look saves them.
-    tavu::settings::file();
-    EXPECT_EQ (listOnDisk (keys::favourites), juce::StringArray ("U:while locked"));
+TEST_F (SharedSettingsTest, AChangeStillWaitingForTheLockWhenTheSettingsCloseIsSavedWithoutIt)
+{
+    tavu::settings::store (keys::checkForUpdates, false);
+    HeldSettingsLock lock;
+    ASSERT_TRUE (lock.held);
+    tavu::settings::store (keys::tooltips, false);
+    tavu::settings::release();
     EXPECT_EQ (onDisk (keys::tooltips), "0");
     EXPECT_EQ (onDisk (keys::checkForUpdates), "0");
 }
@@ -290,6 +321,8 @@ TEST_F (SharedSettingsTest, EveryValueTheReaderTookComesBackWholeAfterAnotherKey
         juce::String::fromUTF8 ("\xf0\x9f\x98\x80 emoji"),
         "tab\there\tand\nline",
         "  leading and trailing  ",
+        // Large, with references in its attribute form that the reader still takes.
+        "<big>" + juce::String::repeatedString ("line & <more>\n", 4000),
     };
     for (const auto& value : values)
     {
