@@ -69,8 +69,7 @@ TEST_F (SolvarkClap, DescribesOnePluginTheSameWayFromFactoryAndInstance)
 
 TEST_F (SolvarkClap, ExposesMainAndSidechainPortsAndAMidiPort)
 {
-    if (!hasSidechain())
-        GTEST_SKIP() << "processor without its sidechain bus yet";
+    ASSERT_TRUE (hasSidechain()) << "a sidechain input beside the main one";
     const auto* ports = host->ext<abi::PluginAudioPorts> (abi::ext::audioPorts);
     ASSERT_NE (ports, nullptr);
     ASSERT_EQ (ports->count (host->plugin(), true), 2u);
@@ -99,14 +98,13 @@ class SolvarkClapLayouts : public SolvarkClap, public ::testing::WithParamInterf
 TEST_P (SolvarkClapLayouts, ProcessesDrumsWithFiniteOutputAndUntouchedInputs)
 {
     const auto c = GetParam();
-    if (c.sidechain > 0 && !hasSidechain())
-        GTEST_SKIP() << "processor without its sidechain bus yet";
+    ASSERT_TRUE (hasSidechain()) << "a sidechain input beside the main one";
     const auto* configurable = host->ext<abi::PluginConfigurableAudioPorts> (abi::ext::configurableAudioPorts);
     ASSERT_NE (configurable, nullptr);
     const abi::AudioPortConfigurationRequest requests[]{{true, 0, c.in, nullptr, nullptr},
                                                         {false, 0, c.out, nullptr, nullptr},
                                                         {true, 1, c.sidechain, nullptr, nullptr}};
-    ASSERT_TRUE (configurable->applyConfiguration (host->plugin(), requests, hasSidechain() ? 3u : 2u));
+    ASSERT_TRUE (configurable->applyConfiguration (host->plugin(), requests, 3u));
 
     constexpr int frames = 48000;
     ASSERT_TRUE (host->activate (48000.0, 512));
@@ -115,7 +113,6 @@ TEST_P (SolvarkClapLayouts, ProcessesDrumsWithFiniteOutputAndUntouchedInputs)
     auto in = drums;
     auto sidechain = key;
     juce::AudioBuffer<float> out ((int) c.out, frames);
-    const auto ports = hasSidechain() ? 2u : 1u;
     double energy = 0.0;
     for (int start = 0; start < frames; start += 512)
     {
@@ -123,8 +120,7 @@ TEST_P (SolvarkClapLayouts, ProcessesDrumsWithFiniteOutputAndUntouchedInputs)
         juce::AudioBuffer<float> inBlock (in.getArrayOfWritePointers(), (int) c.in, start, n);
         juce::AudioBuffer<float> scBlock (sidechain.getArrayOfWritePointers(), (int) c.sidechain, start, n);
         juce::AudioBuffer<float> outBlock (out.getArrayOfWritePointers(), (int) c.out, start, n);
-        auto inputs = ports == 2 ? std::vector{&inBlock, &scBlock} : std::vector{&inBlock};
-        ASSERT_EQ (host->process (inputs, {&outBlock}), abi::status::continuing);
+        ASSERT_EQ (host->process ({&inBlock, &scBlock}, {&outBlock}), abi::status::continuing);
     }
     for (int ch = 0; ch < (int) c.out; ++ch)
         for (int i = 0; i < frames; ++i)
@@ -232,8 +228,7 @@ TEST_F (SolvarkClap, StateRoundTripsByteForByte)
 
 TEST_F (SolvarkClap, ProductParametersDefaultsAndTexts)
 {
-    if (!hasProductParameters())
-        GTEST_SKIP() << "processor without its parameters yet";
+    ASSERT_TRUE (hasProductParameters()) << "the product's twelve parameters";
 
     struct Expected
     {
@@ -275,8 +270,7 @@ TEST_F (SolvarkClap, ProductParametersDefaultsAndTexts)
 
 TEST_F (SolvarkClap, SteppedHostValuesAreCastAndNonFiniteTextsRefused)
 {
-    if (!hasProductParameters())
-        GTEST_SKIP() << "processor without its parameters yet";
+    ASSERT_TRUE (hasProductParameters()) << "the product's twelve parameters";
 
     const auto* params = host->ext<abi::PluginParams> (abi::ext::params);
     const auto mode = solvark::clap::ClapParameterMap::hashId ("mode");
@@ -307,8 +301,7 @@ TEST_F (SolvarkClap, SteppedHostValuesAreCastAndNonFiniteTextsRefused)
 
 TEST_F (SolvarkClap, LatencyFollowsOversampling)
 {
-    if (!hasProductParameters())
-        GTEST_SKIP() << "processor without its parameters yet";
+    ASSERT_TRUE (hasProductParameters()) << "the product's twelve parameters";
 
     const auto* latency = host->ext<abi::PluginLatency> (abi::ext::latency);
     ASSERT_TRUE (host->activate (48000.0, 512));
@@ -354,8 +347,7 @@ TEST_F (SolvarkClap, LatencyFollowsOversampling)
 
 TEST_F (SolvarkClap, LearnedControllerFromTheNotePortMovesItsParameter)
 {
-    if (!hasProductParameters())
-        GTEST_SKIP() << "processor without its parameters yet";
+    ASSERT_TRUE (hasProductParameters()) << "the product's twelve parameters";
 
     // A state that binds CC 20 to "amount" and sets "mix" to 50.
     juce::XmlElement root ("SOLVARK");
@@ -468,8 +460,7 @@ namespace
 {
 TEST_F (SolvarkClap, BypassDelaysByTheLatencyAndOfflineRenderKeepsIt)
 {
-    if (!hasProductParameters())
-        GTEST_SKIP() << "processor without its parameters yet";
+    ASSERT_TRUE (hasProductParameters()) << "the product's twelve parameters";
 
     for (const auto offline : {false, true})
     {
@@ -510,8 +501,7 @@ namespace
 {
 TEST_F (SolvarkClap, ProcessingWithAutomationDoesNotAllocate)
 {
-    if (!hasProductParameters())
-        GTEST_SKIP() << "processor without its parameters yet";
+    ASSERT_TRUE (hasProductParameters()) << "the product's twelve parameters";
 
     ASSERT_TRUE (host->activate (48000.0, 512));
     auto io = makeDrumLoop (48000.0, 512, 2);

@@ -1,12 +1,11 @@
-#include "ClapTestHost.h"
 #include "EmbeddedEditor.h"
+#include "HostedPlugins.h"
 #include "X11Screenshot.h"
 #include "X11TestWindow.h"
 #include "editor/SolvarkEditor.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/PresetLists.h"
 #include "support/MessageLoop.h"
-#include "support/Vst3Bundle.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,9 +13,7 @@
 namespace
 {
 using namespace solvark::testing;
-namespace abi = solvark::clap::abi;
 
-constexpr const char* solvarkId = "com.tavudsp.solvark";
 constexpr std::int64_t megabyte = 1 << 20;
 
 /** The sanitizers' runtimes grow the resident size on their own (AddressSanitizer holds freed memory back,
@@ -87,10 +84,8 @@ protected:
     {
         if (!parent.isOpen())
             GTEST_SKIP() << "no X display";
-        ASSERT_TRUE (host.loadError.empty()) << host.loadError;
-        ASSERT_NE (host.createPlugin (solvarkId), nullptr);
-        gui = host.ext<abi::PluginGui> (abi::ext::gui);
-        ASSERT_NE (gui, nullptr);
+        ASSERT_TRUE (host.loaded());
+        host.parentWindow = parent.handle();
     }
 
     void TearDown() override
@@ -102,23 +97,15 @@ protected:
     }
 
     /** Opens the editor at a host scale; returns its size in host pixels. */
-    std::pair<std::uint32_t, std::uint32_t> open (double scale)
+    juce::Point<int> open (double scale)
     {
-        const auto* p = host.plugin();
-        std::uint32_t w = 0, h = 0;
-        EXPECT_TRUE (gui->create (p, "x11", false));
-        EXPECT_TRUE (gui->setScale (p, scale));
-        const abi::Window window{"x11", {.x11 = parent.handle()}};
-        EXPECT_TRUE (gui->setParent (p, &window));
-        EXPECT_TRUE (gui->show (p));
-        EXPECT_TRUE (gui->getSize (p, &w, &h));
-        return {w, h};
+        EXPECT_TRUE (host.open ((float) scale, std::nullopt));
+        return host.editorSize();
     }
 
     void close()
     {
-        gui->hide (host.plugin());
-        gui->destroy (host.plugin());
+        host.close();
         host.pump (20);
     }
 
@@ -129,13 +116,12 @@ protected:
         edit (source);
         juce::MemoryBlock state;
         source.getStateInformation (state);
-        ASSERT_TRUE (host.loadState (state.getData(), state.getSize()));
+        ASSERT_TRUE (host.loadState (state));
         host.pump (50);
     }
 
     X11TestWindow parent{1920, 700};
-    ClapTestHost host{SOLVARK_CLAP_PATH};
-    const abi::PluginGui* gui = nullptr;
+    ClapHost host;
 };
 
 void setValue (SolvarkProcessor& p, const char* id, float value)
@@ -148,13 +134,12 @@ TEST_F (HostedClap, EditorHasItsSizeAtBothScales)
 {
     for (const auto scale : {1.0, 2.0})
     {
-        const auto [w, h] = open (scale);
-        EXPECT_EQ (w, (std::uint32_t) (960 * scale));
-        EXPECT_EQ (h, (std::uint32_t) (340 * scale));
+        const auto size = open (scale);
+        EXPECT_EQ (size, (juce::Point<double> (960.0, 340.0) * scale).toInt());
         const auto shot = captureWhenDrawn (parent, scale, [this] { host.pump (20); });
         EXPECT_GE (parent.childCount(), 1);
         expectPanelDrawn (shot, scale);
-        EXPECT_TRUE (writePng (shot.getClippedImage ({(int) w, (int) h}),
+        EXPECT_TRUE (writePng (shot.getClippedImage ({size.x, size.y}),
                                screenshots.getChildFile ("clap_default_" + percent (scale) + ".png")));
         close();
         EXPECT_EQ (parent.childCount(), 0);
@@ -222,13 +207,13 @@ TEST_F (HostedClap, ScreenshotsOfTheStatesThatMatter)
         for (const auto& look : looks)
         {
             loadState (look.edit);
-            const auto [w, h] = open (scale);
+            const auto size = open (scale);
             const auto vuLit = juce::String (look.name) != "bypass";
             const auto shot = captureWhenDrawn (
                 parent, scale, [this] { host.pump (20); }, vuLit);
             expectPanelDrawn (shot, scale, vuLit);
             EXPECT_TRUE (writePng (
-                shot.getClippedImage ({(int) w, (int) h}),
+                shot.getClippedImage ({size.x, size.y}),
                 screenshots.getChildFile (juce::String ("clap_") + look.name + "_" + percent (scale) + ".png")));
             shots[look.name] = shot;
             close();
@@ -242,14 +227,6 @@ TEST_F (HostedClap, ScreenshotsOfTheStatesThatMatter)
     }
 }
 
-juce::File vst3Bundle() { return juce::File (SOLVARK_VST3_PATH); }
-
-std::unique_ptr<juce::AudioPluginInstance> loadVst3()
-{
-    juce::String error;
-    return solvark::testing::loadVst3Bundle (vst3Bundle(), error);
-}
-
 TEST (HostedVst3, EditorHasItsSizeAtBothScalesAndOpensTwentyTimes)
 {
     const X11TestWindow parent (1920, 700);
@@ -257,27 +234,27 @@ TEST (HostedVst3, EditorHasItsSizeAtBothScalesAndOpensTwentyTimes)
         GTEST_SKIP() << "no X display";
 
     {
-        auto plugin = loadVst3();
-        ASSERT_NE (plugin, nullptr) << vst3Bundle().getFullPathName();
+        Vst3Host host;
+        ASSERT_TRUE (host.loaded()) << SOLVARK_VST3_PATH;
+        host.parentWindow = parent.handle();
 
         const auto openClose = [&] (float scale, bool check)
         {
-            auto* editor = plugin->createEditorIfNeeded();
-            ASSERT_NE (editor, nullptr);
-            editor->setScaleFactor (scale);
-            const EmbeddedEditor embedded (editor, parent.handle());
+            ASSERT_TRUE (host.open (scale, std::nullopt));
             if (!check)
             {
-                pumpJuce (40);
+                host.pump (40);
+                host.close();
                 return;
             }
-            EXPECT_EQ (editor->getWidth(), juce::roundToInt (960 * scale));
-            EXPECT_EQ (editor->getHeight(), juce::roundToInt (340 * scale));
+            const auto size = host.editorSize();
+            EXPECT_EQ (size, juce::Point<int> (juce::roundToInt (960 * scale), juce::roundToInt (340 * scale)));
             EXPECT_GE (parent.childCount(), 1);
-            const auto shot = captureWhenDrawn (parent, scale, [] { pumpJuce (20); });
+            const auto shot = captureWhenDrawn (parent, scale, [&] { host.pump (20); });
             expectPanelDrawn (shot, scale);
-            EXPECT_TRUE (writePng (shot.getClippedImage (editor->getBounds()),
+            EXPECT_TRUE (writePng (shot.getClippedImage ({size.x, size.y}),
                                    screenshots.getChildFile ("vst3_default_" + percent (scale) + ".png")));
+            host.close();
         };
 
         openClose (1.0f, true);

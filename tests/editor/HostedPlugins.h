@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClapTestHost.h"
+#include "EmbeddedEditor.h"
 #include "MenuRowChoice.h"
 #include "X11Input.h"
 #include "editor/EditorScale.h"
@@ -71,16 +72,23 @@ public:
     virtual const char* name() const = 0;
     virtual bool loaded() = 0;
     /** Opens the editor; a host size is the host's own window size, set while the editor opens, as a
-        host that remembers its window does. */
-    virtual void open (float scale, std::optional<juce::Point<int>> hostSize = {}) = 0;
+        host that remembers its window does. False when the plug-in refused a step of it. */
+    virtual bool open (float scale, std::optional<juce::Point<int>> hostSize = {}) = 0;
     virtual void close() = 0;
-    virtual void loadState (const juce::MemoryBlock& block) = 0;
+    /** The open editor's size in host pixels. */
+    virtual juce::Point<int> editorSize() = 0;
+    /** False when the plug-in refused the state (the framework's VST3 hosting never tells). */
+    virtual bool loadState (const juce::MemoryBlock& block) = 0;
     virtual void pump (int milliseconds) = 0;
     virtual juce::MemoryBlock state() = 0;
     virtual std::uintptr_t window() = 0;
 
     /** Where the host's window goes on the screen (the window manager's choice without one). */
     std::optional<juce::Point<int>> position;
+
+    /** A window of the host's own that the editor goes straight into, as a host that gives the plug-in
+        a child of its window does; without one, the editor opens in a HostWindow. */
+    std::uintptr_t parentWindow = 0;
 
     /** Whether the CLAP host's embedding window passes the keyboard focus on to the plug-in's window, as
         most hosts' do. Its focus messages wake the plug-in's X connection whenever the host window gets
@@ -121,29 +129,46 @@ public:
     const char* name() const override { return "vst3"; }
     bool loaded() override { return plugin != nullptr; }
 
-    void open (float scale, std::optional<juce::Point<int>> hostSize) override
+    bool open (float scale, std::optional<juce::Point<int>> hostSize) override
     {
-        editor.reset (plugin->createEditorIfNeeded());
-        editor->setScaleFactor (scale);
+        auto* made = plugin->createEditorIfNeeded();
+        if (made == nullptr)
+            return false;
+        made->setScaleFactor (scale);
+        if (parentWindow != 0)
+        {
+            embedded = std::make_unique<EmbeddedEditor> (made, parentWindow);
+            return true;
+        }
+        editor.reset (made);
         hostWindow = std::make_unique<HostWindow> (*editor, position);
         if (hostSize.has_value())
         {
             editor->setSize (hostSize->x, hostSize->y);
             hostWindow->setSize (hostSize->x, hostSize->y);
         }
+        return true;
     }
 
-    void loadState (const juce::MemoryBlock& block) override
+    juce::Point<int> editorSize() override
+    {
+        const auto* shown = embedded != nullptr ? embedded->editor.get() : editor.get();
+        return {shown->getWidth(), shown->getHeight()};
+    }
+
+    bool loadState (const juce::MemoryBlock& block) override
     {
         juce::XmlElement xml ("VST3PluginState");
         xml.createNewChildElement ("IComponent")->addTextElement (block.toBase64Encoding());
         juce::MemoryBlock wrapped;
         juce::AudioProcessor::copyXmlToBinary (xml, wrapped);
         plugin->setStateInformation (wrapped.getData(), (int) wrapped.getSize());
+        return true;
     }
 
     void close() override
     {
+        embedded.reset();
         if (editor == nullptr)
             return;
         hostWindow->removeChildComponent (editor.get());
@@ -173,12 +198,13 @@ public:
         return own;
     }
 
-    std::uintptr_t window() override { return hostWindow != nullptr ? hostWindow->handle() : 0; }
+    std::uintptr_t window() override { return hostWindow != nullptr ? hostWindow->handle() : parentWindow; }
 
 private:
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> hostWindow;
+    std::unique_ptr<EmbeddedEditor> embedded;
 };
 
 class ClapHost final : public PluginHost
@@ -203,11 +229,17 @@ public:
     const char* name() const override { return "clap"; }
     bool loaded() override { return gui != nullptr; }
 
-    void open (float scale, std::optional<juce::Point<int>> hostSize) override
+    bool open (float scale, std::optional<juce::Point<int>> hostSize) override
     {
         const auto* p = host.plugin();
         created = gui->create (p, "x11", false);
-        gui->setScale (p, scale);
+        const auto took = created && gui->setScale (p, scale);
+        if (parentWindow != 0)
+        {
+            const abi::Window parent{"x11", {.x11 = parentWindow}};
+            const auto placed = gui->setParent (p, &parent);
+            return gui->show (p) && placed && took;
+        }
         std::uint32_t w = 0, h = 0;
         gui->getSize (p, &w, &h);
         if (hostSize.has_value())
@@ -220,13 +252,23 @@ public:
         embed->setSize ((int) w, (int) h);
         hostWindow = std::make_unique<HostWindow> (*embed, position);
         const abi::Window parent{"x11", {.x11 = embed->getHostWindowID()}};
-        gui->setParent (p, &parent);
+        const auto placed = gui->setParent (p, &parent);
         if (hostSize.has_value())
             gui->setSize (p, w, h);
-        gui->show (p);
+        return gui->show (p) && placed && took;
     }
 
-    void loadState (const juce::MemoryBlock& block) override { host.loadState (block.getData(), block.getSize()); }
+    juce::Point<int> editorSize() override
+    {
+        std::uint32_t w = 0, h = 0;
+        gui->getSize (host.plugin(), &w, &h);
+        return {(int) w, (int) h};
+    }
+
+    bool loadState (const juce::MemoryBlock& block) override
+    {
+        return host.loadState (block.getData(), block.getSize());
+    }
 
     void close() override
     {
@@ -235,6 +277,8 @@ public:
         created = false;
         gui->hide (host.plugin());
         gui->destroy (host.plugin());
+        if (hostWindow == nullptr)
+            return;
         hostWindow->removeChildComponent (embed.get());
         // The framework's XEmbed host posts work for itself as its client goes; it stays until the end.
         retired.push_back (std::move (embed));
@@ -261,7 +305,7 @@ public:
         return block;
     }
 
-    std::uintptr_t window() override { return hostWindow != nullptr ? hostWindow->handle() : 0; }
+    std::uintptr_t window() override { return hostWindow != nullptr ? hostWindow->handle() : parentWindow; }
 
 private:
     ClapTestHost host{SOLVARK_CLAP_PATH};

@@ -10,13 +10,13 @@
 //               counts connections, in a network namespace of its own so no real server is touched.
 // Prints "survived" and exits 0 when the plug-in kept working; 77 when the setup is missing.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include "BareVst3Host.h"
 #include "ClapTestHost.h"
 #include "EmbeddedEditor.h"
 #include "X11TestWindow.h"
 #include "XConnectionWatch.h"
 #include "support/MessageLoop.h"
 #include "support/Vst3Bundle.h"
+#include "support/Vst3Plugin.h"
 
 #include <atomic>
 #include <chrono>
@@ -349,15 +349,14 @@ int playThroughLoss (Session& session, OwnServer& server, XConnectionWatch& watc
     return 0;
 }
 
-/** The same, then the module is unloaded with the host that loaded it. */
-template <typename Host>
-int playThroughLossAndUnload (std::unique_ptr<Host>& host, Session& session, OwnServer& server, XConnectionWatch& watch,
-                              bool watching)
+/** The same, then the host unloads the module. */
+int playThroughLossAndUnload (Session& session, OwnServer& server, XConnectionWatch& watch, bool watching,
+                              const std::function<void()>& unload)
 {
     if (const auto result = playThroughLoss (session, server, watch, watching); result != 0)
         return result;
     Deadline unloading ("unloading the module", teardownLimit);
-    host.reset();
+    unload();
     std::cout << "module unloaded in " << unloading.finish() << " s" << std::endl;
     return 0;
 }
@@ -437,27 +436,31 @@ int probeVst3 (const std::string& path, const std::string& scenario, OwnServer& 
     return playThroughLoss (session, server, watch, watching);
 }
 
-/** Headless, with no run loop offered: the framework met the loss on its own thread, and the host
-    tears down from its own. */
+/** Headless, with no run loop offered (the test support's host application has none): the
+    framework met the loss on its own thread, and the host tears down from its own. */
 int probeBareVst3 (const std::string& path, OwnServer& server)
 {
-    auto host = std::make_unique<BareVst3Host> (path);
-    if (!host->error.empty())
-        return fail ("no plug-in: " + host->error);
+    const juce::File bundle (path);
+    const auto module = bundle.getChildFile ("Contents/x86_64-linux/" + bundle.getFileNameWithoutExtension() + ".so")
+                            .getFullPathName()
+                            .toStdString();
+    auto plugin = std::make_unique<Vst3Plugin> (module);
+    if (!plugin->loaded() || !plugin->activate())
+        return fail ("no plug-in playing from " + module);
     juce::AudioBuffer<float> block (2, 512);
     Session session;
-    session.play = [&] { return soundOut (block, [&] (auto& b) { host->process (b); }); };
+    session.play = [&] { return soundOut (block, [&] (auto& b) { plugin->process (b); }); };
     session.pump = [] (int ms) { juce::Thread::sleep (ms); };
     session.polled = [] { return std::vector<int>{}; };
     session.offersEditor = [] { return false; };
     session.closeEditor = [] {};
-    session.destroy = [&] { host->destroy(); };
+    session.destroy = [&] { plugin.reset(); };
     if (!session.play())
         return fail ("no sound before");
     XConnectionWatch watch ({}, nullptr);
     const auto watching = watch.installAfterPlugin (
         path, [] { juce::Thread::sleep (10); }, 5000);
-    return playThroughLossAndUnload (host, session, server, watch, watching);
+    return playThroughLossAndUnload (session, server, watch, watching, [&] { Vst3Plugin::unloadModule (module); });
 }
 
 int probeClap (const std::string& path, const std::string& scenario, OwnServer& server)
@@ -543,7 +546,7 @@ int probeClap (const std::string& path, const std::string& scenario, OwnServer& 
     XConnectionWatch watch ({withEditor ? hostWindow (true)->connection() : nullptr}, nullptr);
     const auto watching = watch.installAfterPlugin (
         path, [&] { host->pump (10); }, 3000);
-    return playThroughLossAndUnload (host, session, server, watch, watching);
+    return playThroughLossAndUnload (session, server, watch, watching, [&] { host.reset(); });
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "support/Vst3Plugin.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <dlfcn.h>
@@ -194,7 +195,39 @@ bool Vst3Plugin::process (vst::IParameterChanges* changes, int numSamples)
 {
     if (processor == nullptr && !activate())
         return false;
+    for (size_t c = 0; !inputs.empty() && c < inputs[0].size(); ++c)
+        for (int i = 0; i < numSamples; ++i)
+            inputs[0][c][(size_t) i] = 0.9f * std::sin (0.05f * (float) (samplesDone + i) + (float) c);
+    if (!run (changes, numSamples))
+        return false;
 
+    for (const auto& bus : outputs)
+        for (const auto& channel : bus)
+            for (int i = 0; i < numSamples; ++i)
+                if (!std::isfinite (channel[(size_t) i]))
+                    return false;
+    return true;
+}
+
+bool Vst3Plugin::process (juce::AudioBuffer<float>& block)
+{
+    const auto numSamples = block.getNumSamples();
+    if ((processor == nullptr && !activate()) || inputs.empty() || outputs.empty() || numSamples > maxSamples)
+        return false;
+    for (size_t c = 0; c < inputs[0].size(); ++c)
+        if ((int) c < block.getNumChannels())
+            std::copy_n (block.getReadPointer ((int) c), numSamples, inputs[0][c].begin());
+        else
+            std::fill_n (inputs[0][c].begin(), numSamples, 0.0f);
+    if (!run (nullptr, numSamples))
+        return false;
+    for (size_t c = 0; c < outputs[0].size() && (int) c < block.getNumChannels(); ++c)
+        std::copy_n (outputs[0][c].begin(), numSamples, block.getWritePointer ((int) c));
+    return true;
+}
+
+bool Vst3Plugin::run (vst::IParameterChanges* changes, int numSamples)
+{
     std::vector<std::vector<float*>> pointers;
     auto busBuffers = [&] (std::vector<std::vector<std::vector<float>>>& buses)
     {
@@ -210,9 +243,6 @@ bool Vst3Plugin::process (vst::IParameterChanges* changes, int numSamples)
         return result;
     };
     pointers.reserve (inputs.size() + outputs.size());
-    for (size_t c = 0; !inputs.empty() && c < inputs[0].size(); ++c)
-        for (int i = 0; i < numSamples; ++i)
-            inputs[0][c][(size_t) i] = 0.9f * std::sin (0.05f * (float) (samplesDone + i) + (float) c);
     auto in = busBuffers (inputs), out = busBuffers (outputs);
 
     vst::ProcessData data;
@@ -227,12 +257,6 @@ bool Vst3Plugin::process (vst::IParameterChanges* changes, int numSamples)
     if (processor->process (data) != kResultOk)
         return false;
     samplesDone += numSamples;
-
-    for (const auto& bus : outputs)
-        for (const auto& channel : bus)
-            for (int i = 0; i < numSamples; ++i)
-                if (!std::isfinite (channel[(size_t) i]))
-                    return false;
     return true;
 }
 } // namespace solvark::testing

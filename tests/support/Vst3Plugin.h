@@ -53,10 +53,16 @@ public:
         true when the plug-in processed it and every output sample is finite. */
     bool process (vst::IParameterChanges* changes, int numSamples = 256);
 
+    /** The block through the main bus in place (the sidechain silent); true when the plug-in processed it. */
+    bool process (juce::AudioBuffer<float>& block);
+
     Vst3Plugin (const Vst3Plugin&) = delete;
     Vst3Plugin& operator= (const Vst3Plugin&) = delete;
 
 private:
+    /** One block of what the input buffers hold into the output buffers. */
+    bool run (vst::IParameterChanges* changes, int numSamples);
+
     vst::IComponent* componentPtr = nullptr;
     vst::IEditController* controllerPtr = nullptr;
     vst::IConnectionPoint* componentPoint = nullptr;
