@@ -35,7 +35,7 @@ namespace
                 auto& host = *hosts.back();
                 ASSERT_TRUE (host.loaded()) << format;
                 host.position = juce::Point<int> (40, 40 + 420 * ((int) hosts.size() - 1));
-                host.open (1.0f);
+                ASSERT_TRUE (host.open (1.0f)) << format;
                 ASSERT_TRUE (waitFor (
                     [&] { return input.pixel (host.window(), spot::amountKnob.roundToInt()) != juce::Colours::black; }))
                     << format << " never showed";
