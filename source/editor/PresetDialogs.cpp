@@ -41,10 +41,12 @@ void PresetDialogs::setLauncher (Launcher launcher) { launcherHook() = std::move
 
 juce::File PresetDialogs::startFolder()
 {
-    const auto presets = presetsFolder();
-    if (presets.getFullPathName().isNotEmpty() && presets.isDirectory())
-        return presets;
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    // A dialog given a folder that does not exist opens on its parent with the folder's name as the file
+    // name (a fresh account has neither the presets folder nor Documents).
+    for (const auto& folder : {presetsFolder(), juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)})
+        if (folder.getFullPathName().isNotEmpty() && folder.isDirectory())
+            return folder;
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
 tavu::PresetMetaPlate::Options PresetDialogs::plateOptions (const juce::String& currentCategory)

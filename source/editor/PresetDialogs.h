@@ -41,7 +41,7 @@ public:
     void applyEditedMeta (const juce::String& name, const tavu::PresetMetaPlate::Values& values);
     void showMessage (const juce::String& text);
 
-    /** The presets folder when it exists, else the documents folder. */
+    /** The nearest folder that exists: the presets folder, else the documents folder, else home. */
     static juce::File startFolder();
     /** The plates' categories ("User", then the factory's), tag parser and known tags. A preset's own
         category that is not among them is added, so that saving never changes it unasked. */
