@@ -19,8 +19,9 @@ namespace solvark::ui
 class PresetDialogs
 {
 public:
-    /** `editor` places the message boxes and guards the answers; plates lie over `plateParent`. */
-    PresetDialogs (juce::Component& editor, juce::Component& plateParent, juce::LookAndFeel& look,
+    /** `editor` guards the answers. Plates lie over `view`, the editor's scaled content, and message
+        boxes belong to it: they close with it and are as large as it appears. */
+    PresetDialogs (juce::Component& editor, juce::Component& view, juce::LookAndFeel& look,
                    solvark::Platform& platform);
     ~PresetDialogs();
 
@@ -74,7 +75,7 @@ private:
     void refresh();
 
     juce::Component& editor;
-    juce::Component& plateParent;
+    juce::Component& view;
     juce::LookAndFeel& look;
     solvark::Platform& platform;
     std::unique_ptr<juce::FileChooser> fileChooser;
