@@ -23,9 +23,9 @@ namespace
     const char* notWritable = "The preset could not be saved: the presets folder is not writable.";
 } // namespace
 
-PresetDialogs::PresetDialogs (juce::Component& editorToUse, juce::Component& plateParentToUse,
-                              juce::LookAndFeel& lookToUse, solvark::Platform& platformToUse)
-    : editor (editorToUse), plateParent (plateParentToUse), look (lookToUse), platform (platformToUse),
+PresetDialogs::PresetDialogs (juce::Component& editorToUse, juce::Component& viewToUse, juce::LookAndFeel& lookToUse,
+                              solvark::Platform& platformToUse)
+    : editor (editorToUse), view (viewToUse), look (lookToUse), platform (platformToUse),
       self (std::make_shared<PresetDialogs*> (this))
 {
 }
@@ -41,10 +41,12 @@ void PresetDialogs::setLauncher (Launcher launcher) { launcherHook() = std::move
 
 juce::File PresetDialogs::startFolder()
 {
-    const auto presets = presetsFolder();
-    if (presets.getFullPathName().isNotEmpty() && presets.isDirectory())
-        return presets;
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    // A dialog given a folder that does not exist opens on its parent with the folder's name as the file
+    // name (a fresh account has neither the presets folder nor Documents).
+    for (const auto& folder : {presetsFolder(), juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)})
+        if (folder.getFullPathName().isNotEmpty() && folder.isDirectory())
+            return folder;
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
 tavu::PresetMetaPlate::Options PresetDialogs::plateOptions (const juce::String& currentCategory)
@@ -155,8 +157,7 @@ void PresetDialogs::showSaveAs()
 {
     const auto record = platform.currentPresetRecord();
     tavu::PresetMetaPlate::show (
-        plateParent, "Save preset", true,
-        {record.name, record.meta.category, record.meta.tags, record.meta.description},
+        view, "Save preset", true, {record.name, record.meta.category, record.meta.tags, record.meta.description},
         plateOptions (record.meta.category),
         plateAnswer ([] (PresetDialogs& dialogs, const tavu::PresetMetaPlate::Values& v)
                      { dialogs.saveAsWith (v.name, v.category, v.tags, v.description, false); }),
@@ -174,7 +175,7 @@ void PresetDialogs::saveAsWith (const juce::String& name, const juce::String& ca
             refresh();
             break;
         case SaveCode::nameExists:
-            tavu::confirm (&editor, &look, "Save preset",
+            tavu::confirm (&view, &look, "Save preset",
                            "A preset named \"" + sanitisePresetName (name) + "\" exists. Replace it?", "REPLACE",
                            "CANCEL",
                            guarded ([name, category, tags, description] (PresetDialogs& dialogs)
@@ -198,7 +199,7 @@ void PresetDialogs::showEditMeta (const juce::String& name)
         return;
 
     // The edited preset keeps its name: the plate shows it but does not let it change.
-    tavu::PresetMetaPlate::show (plateParent, "Edit preset", false,
+    tavu::PresetMetaPlate::show (view, "Edit preset", false,
                                  {name, record->meta.category, record->meta.tags, record->meta.description},
                                  plateOptions (record->meta.category),
                                  plateAnswer ([name] (PresetDialogs& dialogs, const tavu::PresetMetaPlate::Values& v)
@@ -214,7 +215,7 @@ void PresetDialogs::applyEditedMeta (const juce::String& name, const tavu::Prese
 
 void PresetDialogs::showMessage (const juce::String& text)
 {
-    tavu::showMessage (&editor, &look, tavu::productName, text);
+    tavu::showMessage (&view, &look, tavu::productName, text);
 }
 
 void PresetDialogs::refresh()

@@ -19,8 +19,9 @@ namespace solvark::ui
 class PresetDialogs
 {
 public:
-    /** `editor` places the message boxes and guards the answers; plates lie over `plateParent`. */
-    PresetDialogs (juce::Component& editor, juce::Component& plateParent, juce::LookAndFeel& look,
+    /** `editor` guards the answers. Plates lie over `view`, the editor's scaled content, and message
+        boxes belong to it: they close with it and are as large as it appears. */
+    PresetDialogs (juce::Component& editor, juce::Component& view, juce::LookAndFeel& look,
                    solvark::Platform& platform);
     ~PresetDialogs();
 
@@ -41,7 +42,7 @@ public:
     void applyEditedMeta (const juce::String& name, const tavu::PresetMetaPlate::Values& values);
     void showMessage (const juce::String& text);
 
-    /** The presets folder when it exists, else the documents folder. */
+    /** The nearest folder that exists: the presets folder, else the documents folder, else home. */
     static juce::File startFolder();
     /** The plates' categories ("User", then the factory's), tag parser and known tags. A preset's own
         category that is not among them is added, so that saving never changes it unasked. */
@@ -74,7 +75,7 @@ private:
     void refresh();
 
     juce::Component& editor;
-    juce::Component& plateParent;
+    juce::Component& view;
     juce::LookAndFeel& look;
     solvark::Platform& platform;
     std::unique_ptr<juce::FileChooser> fileChooser;

@@ -71,9 +71,9 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
 
 SolvarkEditor::~SolvarkEditor()
 {
-    // Our alerts (save-as confirm, update notice, messages) are drawn with menuLook: they let go of it
-    // before it goes with the members.
-    tavu::closeAlerts (*this);
+    // Our alerts (save-as confirm, update notice, messages) belong to the view and are drawn with menuLook:
+    // they let go of it before it goes with the members.
+    tavu::closeAlerts (view);
     stopTimer();
     solvarkProcessor.platform.changeBroadcaster.removeChangeListener (this);
     solvarkProcessor.undoManager.removeChangeListener (this);
@@ -257,7 +257,8 @@ void SolvarkEditor::setTooltipsShown (bool shown)
 {
     if (shown && tooltipWindow == nullptr)
     {
-        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
+        // In the view, so that the tips grow with the editor like everything else it shows.
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (&view, 700);
         tooltipWindow->setLookAndFeel (&tooltipLook);
         tooltipWindow->setAlwaysOnTop (true);
     }

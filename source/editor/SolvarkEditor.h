@@ -78,7 +78,7 @@ public:
     tavu::AboutCard* getAboutCard() const { return aboutCard; }
 
 private:
-    /** The editor's content: everything but the resize corner and the tooltip window. */
+    /** The editor's content, scaled as one picture: everything but the resize corner. */
     class View : public juce::Component
     {
     public:
@@ -114,8 +114,8 @@ private:
     bool fontsLoaded = tavu::typeface (0) != nullptr;
     tavu::MenuLook menuLook;
     tavu::TooltipLook tooltipLook;
-    solvark::ui::UpdateNotices updates{*this, menuLook}; // the update link and its notices
     View view;
+    solvark::ui::UpdateNotices updates{view, menuLook}; // the update link and its notices
     tavu::TopBar topBar{"SOLVARK"};
     BarShadow barShadow;
     solvark::ui::SolvarkPanel panel;

@@ -4,8 +4,8 @@
 
 namespace solvark::ui
 {
-UpdateNotices::UpdateNotices (juce::Component& editorToUse, juce::LookAndFeel& lookToUse)
-    : editor (editorToUse), look (lookToUse)
+UpdateNotices::UpdateNotices (juce::Component& viewToUse, juce::LookAndFeel& lookToUse)
+    : view (viewToUse), look (lookToUse)
 {
 }
 
@@ -33,7 +33,7 @@ void UpdateNotices::showUpdate (const tavu::online::UpdateInfo& info)
     if (auto reply = std::exchange (aboutCheckResult, nullptr))
         reply ("Version " + info.latest + " is available.");
 
-    tavu::showUpdateAvailable (&editor, &look, info);
+    tavu::showUpdateAvailable (&view, &look, info);
 }
 
 void UpdateNotices::showStatusMessage (const juce::String& text)
@@ -46,7 +46,7 @@ void UpdateNotices::showStatusMessage (const juce::String& text)
 
 void UpdateNotices::showUpdateNotice()
 {
-    tavu::showUpdateAvailable (&editor, &look, tavu::online::UpdateChecker::instance().info());
+    tavu::showUpdateAvailable (&view, &look, tavu::online::UpdateChecker::instance().info());
 }
 
 void UpdateNotices::badgeClicked (const juce::String& text)

@@ -13,8 +13,9 @@ namespace solvark::ui
 class UpdateNotices
 {
 public:
-    /** Notices are placed over `editor` and drawn with `look`. */
-    UpdateNotices (juce::Component& editor, juce::LookAndFeel& look);
+    /** Notices belong to `view`, the editor's scaled content: they are centred on it, as large as it
+        appears, close with it and are drawn with `look`. */
+    UpdateNotices (juce::Component& view, juce::LookAndFeel& look);
 
     /** After every finished check: the editor refreshes its top bar and an open About card. */
     std::function<void()> onStateChanged;
@@ -56,7 +57,7 @@ public:
     tavu::online::EditorLink link;
 
 private:
-    juce::Component& editor;
+    juce::Component& view;
     juce::LookAndFeel& look;
     std::function<void (const juce::String&)> aboutCheckResult;
 

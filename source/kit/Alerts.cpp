@@ -1,5 +1,6 @@
 #include "kit/Alerts.h"
 
+#include "kit/GlassOverlay.h"
 #include "kit/Links.h"
 #include "services/EditorLink.h"
 
@@ -60,12 +61,21 @@ namespace
     {
     public:
         KitAlertWindow (const juce::String& title, const juce::String& message, juce::Component* associated)
-            : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, associated), owner (associated)
+            : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, associated), owner (associated),
+              scale (associated != nullptr ? juce::Component::getApproximateScaleFactorForComponent (
+                                                 &GlassOverlay::popupSizeSource (*associated))
+                                           : 1.0f)
         {
         }
 
         /** The component the alert belongs to; null when none was given or it is gone. */
         juce::Component::SafePointer<juce::Component> owner;
+
+        /** The alert is as large as what it belongs to appears, not as the overlay it may lie in. */
+        float getDesktopScaleFactor() const override
+        {
+            return scale * juce::Desktop::getInstance().getGlobalScaleFactor();
+        }
 
         /** The window is mapped later than it is made visible (a window manager maps it), so the focus
             the framework gives as the alert opens finds no window to go to: once the window is on the
@@ -119,6 +129,9 @@ namespace
 
             return key.isKeyCode (juce::KeyPress::returnKey);
         }
+
+    private:
+        const float scale;
     };
 
     const juce::KeyPress returnKey (juce::KeyPress::returnKey);

@@ -7,8 +7,9 @@
 
 namespace tavu
 {
-/** A new alert window with no icon, placed relative to `associated` (may be null) and drawn with `look`
-    (may be null). The caller adds buttons and shows it. */
+/** A new alert window with no icon, centred on `associated` (may be null), as large as it appears on the
+    screen (for a component in a glass overlay, as what the overlay covers) and drawn with `look` (may be
+    null). The caller adds buttons and shows it. */
 juce::AlertWindow* createAlert (juce::Component* associated, juce::LookAndFeel* look, const juce::String& title,
                                 const juce::String& message);
 

@@ -25,6 +25,14 @@ GlassOverlay::GlassOverlay (juce::Component& parent, std::unique_ptr<juce::Compo
     setWantsKeyboardFocus (true);
 }
 
+juce::Component& GlassOverlay::popupSizeSource (juce::Component& component)
+{
+    auto* overlay = component.findParentComponentOfClass<GlassOverlay>();
+    if (overlay == nullptr || overlay->getParentComponent() == nullptr)
+        return component;
+    return popupSizeSource (*overlay->getParentComponent());
+}
+
 void GlassOverlay::mouseDown (const juce::MouseEvent& event)
 {
     if (!box.contains (event.getPosition()) && onClose)

@@ -16,6 +16,11 @@ public:
     GlassOverlay (juce::Component& parent, std::unique_ptr<juce::Component> contentToOwn,
                   juce::Point<int> contentBoxSize, std::function<void()> onCloseRequested);
 
+    /** The component whose size on the screen the menus and dialogs of `component` take: the component
+        itself, or, for one shown in an overlay, the component the overlay lies on. An overlay shrinks its
+        content to fit; pop-ups keep the size of everything else the user sees. */
+    static juce::Component& popupSizeSource (juce::Component& component);
+
     void mouseDown (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
     bool keyPressed (const juce::KeyPress& key) override;

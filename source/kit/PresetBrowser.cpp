@@ -2,6 +2,7 @@
 
 #include "kit/Alerts.h"
 #include "kit/Fonts.h"
+#include "kit/GlassOverlay.h"
 #include "kit/Palette.h"
 
 namespace tavu
@@ -236,12 +237,13 @@ void PresetBrowser::showRowMenu (const Item& item)
     auto menu = rowMenu (item);
     menu.setLookAndFeel (&getLookAndFeel());
     rowMenuOpen = true;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition(),
-                        [safe = juce::Component::SafePointer<PresetBrowser> (this)] (int)
-                        {
-                            if (safe != nullptr)
-                                safe->rowMenuOpen = false;
-                        });
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&GlassOverlay::popupSizeSource (*this)).withMousePosition(),
+        [safe = juce::Component::SafePointer<PresetBrowser> (this)] (int)
+        {
+            if (safe != nullptr)
+                safe->rowMenuOpen = false;
+        });
 }
 
 void PresetBrowser::showAlert (juce::AlertWindow* window, std::function<void (int)> onResult)

@@ -61,7 +61,8 @@ public:
 
     /** The right-click menu of a row. Its actions do nothing once the browser is gone. */
     juce::PopupMenu rowMenu (const Item& item);
-    /** Shows the row menu at the mouse, tied to this browser. */
+    /** Shows the row menu at the mouse. It and the browser's dialogs are as large as the browser's
+        surroundings appear, not as the overlay that shrinks the browser to fit. */
     void showRowMenu (const Item& item);
     void confirmDelete (const Item& item);
     void promptRename (const Item& item);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/KitTestSupport.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,20 @@ inline juce::String frontAlertMessage()
     // The window describes itself as its title, ". " and its message.
     return alert == nullptr ? juce::String()
                             : alert->getDescription().fromFirstOccurrenceOf (alert->getName() + ". ", false, false);
+}
+
+using tavu::testing::openMenuWindow;
+
+/** Writes a PNG into the build's screenshot folder of the menu tests. */
+inline void saveScreenshot (const juce::Image& image, const juce::String& name)
+{
+    const juce::File screenshots{SOLVARK_MENU_SCREENSHOT_DIR};
+    screenshots.createDirectory();
+    const auto file = screenshots.getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk());
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
 }
 
 /** Answers the alert in front with a key, as the user would. */

@@ -6,6 +6,7 @@
 #include "plugin/PresetFile.h"
 #include "plugin/SolvarkProcessor.h"
 #include "plugin/UserPresetLibrary.h"
+#include "support/IsolatedHome.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +146,86 @@ TEST_F (Dialogs, ImportingAForeignFileSaysSoAndChangesNothing)
     }
 }
 
+juce::File documentsFolder() { return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory); }
+juce::File homeFolder() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
+
+/** The file name box of a file dialog's browser, as the user sees it. */
+juce::String typedFileName (juce::FileBrowserComponent& browser)
+{
+    for (auto* child : browser.getChildren())
+        if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+            return field->getText();
+    ADD_FAILURE() << "no file name box";
+    return {};
+}
+
+TEST_F (Dialogs, FileDialogsStartInTheNearestFolderThatExistsWithNoFolderNameTyped)
+{
+    // The test makes and removes Documents: only ever in the test's own home.
+    ASSERT_EQ (homeFolder().getFullPathName(), juce::String (isolateHome()));
+    ASSERT_TRUE (documentsFolder().isAChildOf (homeFolder()));
+    const bool hadDocuments = documentsFolder().isDirectory();
+
+    enum class Start
+    {
+        presets,
+        documents,
+        home
+    };
+    const struct
+    {
+        const char* account;
+        bool presets, documents;
+        Start expected;
+    } cases[] = {
+        {"fresh account", false, false, Start::home},
+        {"only Documents", false, true, Start::documents},
+        {"only the presets folder", true, false, Start::presets},
+        {"both", true, true, Start::presets},
+    };
+
+    processor.platform.setIdentity ({"Bright: Vox", PresetKind::factory, 0}, false);
+    const auto proposedName = juce::File::createLegalFileName ("Bright: Vox") + ".solvark";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.account);
+        if (c.presets)
+            ASSERT_TRUE (solvark::presetsFolder().createDirectory());
+        else
+            solvark::presetsFolder().deleteRecursively();
+        if (c.documents)
+            ASSERT_TRUE (documentsFolder().createDirectory());
+        else
+            documentsFolder().deleteRecursively();
+
+        const auto expected = c.expected == Start::presets     ? solvark::presetsFolder()
+                              : c.expected == Start::documents ? documentsFolder()
+                                                               : homeFolder();
+
+        dialogs->loadPresetFile();
+        const auto load = requests.back();
+        EXPECT_EQ (load.initial.getFullPathName(), expected.getFullPathName());
+        juce::FileBrowserComponent loadBrowser (load.flags, load.initial, nullptr, nullptr);
+        EXPECT_EQ (loadBrowser.getRoot().getFullPathName(), expected.getFullPathName());
+        EXPECT_EQ (typedFileName (loadBrowser), "");
+
+        dialogs->savePresetFile();
+        const auto save = requests.back();
+        EXPECT_EQ (save.initial.getFullPathName(), expected.getChildFile (proposedName).getFullPathName());
+        juce::FileBrowserComponent saveBrowser (save.flags, save.initial, nullptr, nullptr);
+        EXPECT_EQ (saveBrowser.getRoot().getFullPathName(), expected.getFullPathName());
+        EXPECT_EQ (typedFileName (saveBrowser), proposedName);
+    }
+
+    documentsFolder().deleteRecursively();
+    if (hadDocuments)
+        documentsFolder().createDirectory();
+}
+
 TEST_F (Dialogs, ImportingAPresetFileLoadsIt)
 {
+    documentsFolder().createDirectory();
     const auto file = scratchFolder().getChildFile ("Shared.solvark");
     solvark::PresetRecord record;
     record.name = "Shared";
@@ -154,7 +233,7 @@ TEST_F (Dialogs, ImportingAPresetFileLoadsIt)
     ASSERT_TRUE (solvark::writePresetFile (file, record));
 
     dialogs->loadPresetFile();
-    EXPECT_EQ (requests.back().initial, juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    EXPECT_EQ (requests.back().initial, documentsFolder());
     choose (file);
     pumpUntil ([this] { return processor.platform.currentName() == "Shared"; });
     EXPECT_EQ (frontAlert(), nullptr);
@@ -183,9 +262,9 @@ TEST_F (Dialogs, ExportProposesTheNameInThePresetsFolderAndMakesAUserPreset)
 
 TEST_F (Dialogs, ExportElsewhereWritesTheFileAndKeepsThePreset)
 {
+    documentsFolder().createDirectory();
     dialogs->savePresetFile();
-    EXPECT_EQ (requests.back().initial.getParentDirectory(),
-               juce::File::getSpecialLocation (juce::File::userDocumentsDirectory));
+    EXPECT_EQ (requests.back().initial.getParentDirectory(), documentsFolder());
 
     choose (scratchFolder().getChildFile ("Out.txt"));
     EXPECT_TRUE (scratchFolder().getChildFile ("Out.solvark").existsAsFile());

@@ -215,29 +215,7 @@ TEST_F (EditorMenus, ShortcutsReachTheEditor)
 
 namespace
 {
-const juce::File screenshots{SOLVARK_MENU_SCREENSHOT_DIR};
-
-/** The open popup menu's window (the last one opened, so a sub-menu over its parent). */
-juce::Component* openMenuWindow()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
-            return c;
-    return nullptr;
-}
-
 juce::Image snapshot (juce::Component& c) { return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f); }
-
-void save (const juce::Image& image, const juce::String& name)
-{
-    screenshots.createDirectory();
-    const auto file = screenshots.getChildFile (name + ".png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
-}
 
 /** How many pixels of an image are far from its first pixel: a menu or card that drew something. */
 int drawnPixels (const juce::Image& image)
@@ -264,7 +242,7 @@ TEST_F (EditorMenus, ScreenshotsOfTheMenusThePlateAndTheAboutCard)
     const auto mainMenuWidth = mainMenu->getWidth();
     const auto menuShot = snapshot (*mainMenu);
     EXPECT_GT (drawnPixels (menuShot), 500);
-    save (menuShot, "main_menu");
+    saveScreenshot (menuShot, "main_menu");
     juce::PopupMenu::dismissAllActiveMenus();
     pump (100);
 
@@ -285,14 +263,14 @@ TEST_F (EditorMenus, ScreenshotsOfTheMenusThePlateAndTheAboutCard)
         EXPECT_LE (controlMenu->getWidth(), usualWidth) << id;
         const auto controlShot = snapshot (*controlMenu);
         EXPECT_GT (drawnPixels (controlShot), 100);
-        save (controlShot, juce::String ("control_menu_") + id);
+        saveScreenshot (controlShot, juce::String ("control_menu_") + id);
         juce::PopupMenu::dismissAllActiveMenus();
         pump (100);
     }
 
     editor.getPresetDialogs().showSaveAs();
     pump (100);
-    save (snapshot (editor), "save_as_plate");
+    saveScreenshot (snapshot (editor), "save_as_plate");
     dismissAll();
     for (auto* child : editor.getView().getChildren())
         if (auto* plate = dynamic_cast<tavu::PresetMetaPlate*> (child))
@@ -303,6 +281,6 @@ TEST_F (EditorMenus, ScreenshotsOfTheMenusThePlateAndTheAboutCard)
     pump (100);
     const auto aboutShot = snapshot (editor);
     EXPECT_GT (drawnPixels (aboutShot), 1000);
-    save (aboutShot, "about_card");
+    saveScreenshot (aboutShot, "about_card");
 }
 } // namespace

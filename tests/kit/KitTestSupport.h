@@ -167,6 +167,26 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<fl
                              now, position, now, 1, dragged);
 }
 
+/** The open popup menu's window (the last one opened, so a sub-menu over its parent). */
+inline juce::Component* openMenuWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c->getName() == "menu" && c->isVisible())
+            return c;
+    return nullptr;
+}
+
+/** Screen pixels per unit of the component's own: for a window its size on the X server against its
+    width, for a child what its transforms make of it. */
+inline float screenScale (juce::Component& component)
+{
+    if (component.isOnDesktop())
+        if (auto* peer = component.getPeer())
+            return (float) peer->getBounds().getWidth() / (float) component.getWidth();
+    return (float) component.getScreenBounds().getWidth() / (float) component.getWidth();
+}
+
 inline bool sameImage (const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())

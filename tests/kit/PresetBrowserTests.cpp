@@ -1,5 +1,6 @@
 #include "KitTestSupport.h"
 #include "PresetBrowserTestSupport.h"
+#include "kit/GlassOverlay.h"
 #include "kit/MenuLook.h"
 
 #include <gtest/gtest.h>
@@ -376,5 +377,42 @@ TEST_F (Browser, RowMenuClosesWithTheBrowserAndItsActionsOutliveItHarmlessly)
     EXPECT_TRUE (owner.loaded.isEmpty());
     EXPECT_TRUE (owner.storedFavourites.isEmpty());
     EXPECT_EQ (openAlert(), nullptr) << "no rename or delete dialog for a browser that is gone";
+}
+TEST_F (Browser, InAnOverlayThatShrinksItItsMenuAndDialogsKeepTheSizeOfWhatTheOverlayCovers)
+{
+    // A window whose content is drawn at 1.5, as an editor at 150 % draws its view.
+    juce::Component window, surface;
+    window.setBounds (50, 50, 1440, 510);
+    surface.setBounds (0, 0, 960, 340);
+    surface.setTransform (juce::AffineTransform::scale (1.5f));
+    window.addAndMakeVisible (surface);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    for (const float shrink : {1.0f, 0.5f})
+    {
+        SCOPED_TRACE (shrink);
+        tavu::GlassOverlay overlay (surface, open(), {1020, 490}, {});
+        overlay.setBounds (0, 0, juce::roundToInt (960 / shrink), juce::roundToInt (340 / shrink));
+        overlay.setTransform (juce::AffineTransform::scale (shrink));
+        surface.addAndMakeVisible (overlay);
+        auto& browser = dynamic_cast<PresetBrowser&> (*overlay.content);
+        EXPECT_EQ (&tavu::GlassOverlay::popupSizeSource (browser), &surface);
+
+        browser.showRowMenu (owner.items[4]);
+        ASSERT_TRUE (pumpUntil ([] { return openMenuWindow() != nullptr; }));
+        EXPECT_NEAR (screenScale (*openMenuWindow()), 1.5f, 0.02f) << "row menu";
+        juce::PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (pumpUntil ([] { return openMenuWindow() == nullptr; }));
+
+        owner.renameWorks = false;
+        browser.promptRename (owner.items[4]);
+        ASSERT_NE (openAlert(), nullptr);
+        EXPECT_NEAR (screenScale (*openAlert()), 1.5f, 0.02f) << "rename dialog";
+        answerAlert (1, "Other");
+        ASSERT_NE (openAlert(), nullptr);
+        EXPECT_NEAR (screenScale (*openAlert()), 1.5f, 0.02f) << "the message that it failed";
+        answerAlert (0);
+    }
 }
 } // namespace
