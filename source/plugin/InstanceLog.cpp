@@ -5,12 +5,15 @@
 
 namespace solvark
 {
-InstanceLog::InstanceLog (int instanceNumber) : instance (instanceNumber) { lineTimes.fill (0.0); }
-
-void InstanceLog::started (const juce::String& format, const juce::String& host)
+InstanceLog::InstanceLog (const juce::String& format, int instanceNumber)
+    : name (format + " instance " + juce::String (instanceNumber))
 {
-    tavu::log ("Instance " + juce::String (instance) + " started: " + tavu::productName + " " + tavu::productVersion +
-               ", " + format + ", host " + host);
+    lineTimes.fill (0.0);
+}
+
+void InstanceLog::started (const juce::String& host)
+{
+    tavu::log (name + " started: " + tavu::productName + " " + tavu::productVersion + ", host " + host);
 }
 
 void InstanceLog::prepared (double sampleRate, int blockSize, int latency, double nowMs)
@@ -55,9 +58,8 @@ void InstanceLog::flushLocked (double nowMs)
     if (linesWritten >= linesPerWindow && nowMs - lineTimes[slot] < windowMs)
         return;
 
-    auto line = "Instance " + juce::String (instance) + " plays at " + juce::String (current.sampleRate) +
-                " Hz, blocks of up to " + juce::String (current.blockSize) + " samples, latency " +
-                juce::String (current.latency) + " samples";
+    auto line = name + " plays at " + juce::String (current.sampleRate) + " Hz, blocks of up to " +
+                juce::String (current.blockSize) + " samples, latency " + juce::String (current.latency) + " samples";
     if (leftOut > 0)
         line << " (" << leftOut << (leftOut == 1 ? " change" : " changes") << " before it not logged)";
     tavu::log (line);

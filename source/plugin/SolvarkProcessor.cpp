@@ -43,7 +43,9 @@ SolvarkProcessor::SolvarkProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
                           .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)),
       parameters (*this, &undoManager, "SOLVARK", solvark::createParameterLayout()),
-      platform (*this, parameters, undoManager), instanceLog (++instancesStarted)
+      platform (*this, parameters, undoManager),
+      // The base has the wrapper type by now: the wrappers set it before they construct us.
+      instanceLog (tavu::formatName (*this), ++instancesStarted)
 {
     ++tavu::online::instanceCount;
 
@@ -66,8 +68,7 @@ SolvarkProcessor::SolvarkProcessor()
     prepareEditor();
     solvark::DisplayConnection::watchOpened();
 
-    // The wrappers set the format before they construct us; the CLAP module leaves it undefined.
-    instanceLog.started (tavu::formatName (*this), juce::PluginHostType().getHostDescription());
+    instanceLog.started (juce::PluginHostType().getHostDescription());
 }
 
 SolvarkProcessor::~SolvarkProcessor()

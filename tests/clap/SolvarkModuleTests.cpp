@@ -242,7 +242,7 @@ TEST (SolvarkClapLog, AnInstanceLogsItsStartPreparationAndARefusedState)
 
     const auto lines = logLines();
     ASSERT_EQ (lines.size(), 3) << lines.joinIntoString ("\n");
-    EXPECT_TRUE (lines[0].contains (" started: SOLVARK 1.0.1, CLAP, host ")) << lines[0];
+    EXPECT_TRUE (lines[0].startsWith ("CLAP instance 1 started: SOLVARK 1.0.1, host ")) << lines[0];
     EXPECT_TRUE (lines[1].contains (" plays at 44100 Hz, blocks of up to 128 samples, latency ")) << lines[1];
     EXPECT_EQ (lines[2],
                "A saved state of 8 bytes could not be loaded: it is no SOLVARK state; the instance keeps its settings");

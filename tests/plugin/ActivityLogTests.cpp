@@ -52,8 +52,8 @@ TEST_F (ActivityLog, AnInstanceSaysWhatStartedWhereWithoutAWrapperFormatItIsTheC
     SolvarkProcessor started;
     const auto lines = logLines();
     ASSERT_EQ (lines.size(), 1);
-    EXPECT_TRUE (lines[0].startsWith ("Instance ")) << lines[0];
-    EXPECT_TRUE (lines[0].contains (" started: SOLVARK 1.0.1, CLAP, host ")) << lines[0];
+    EXPECT_TRUE (lines[0].startsWith ("CLAP instance ")) << lines[0];
+    EXPECT_TRUE (lines[0].contains (" started: SOLVARK 1.0.1, host ")) << lines[0];
 }
 
 TEST_F (ActivityLog, PreparingWritesALineOnlyForNewFigures)

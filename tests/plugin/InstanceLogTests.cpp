@@ -63,7 +63,7 @@ protected:
 TEST_P (InstanceLog, WritesALineForEachNewSetOfFiguresWithinItsRate)
 {
     const auto& c = GetParam();
-    solvark::InstanceLog log (7);
+    solvark::InstanceLog log ("VST3", 7);
     for (const auto& e : c.events)
         run (log, e);
 
@@ -71,7 +71,7 @@ TEST_P (InstanceLog, WritesALineForEachNewSetOfFiguresWithinItsRate)
     ASSERT_EQ (lines.size(), (int) c.lines.size()) << lines.joinIntoString ("\n");
     for (int i = 0; i < lines.size(); ++i)
     {
-        EXPECT_TRUE (lines[i].startsWith ("Instance 7 plays at ")) << lines[i];
+        EXPECT_TRUE (lines[i].startsWith ("VST3 instance 7 plays at ")) << lines[i];
         EXPECT_TRUE (lines[i].endsWith (c.lines[(size_t) i])) << lines[i];
     }
 }
@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (InstanceLogStart, NamesTheProductVersionFormatAndHost)
 {
     clearLog();
-    solvark::InstanceLog (3).started ("VST3", "Bitwig Studio");
-    EXPECT_EQ (logLines(), juce::StringArray ("Instance 3 started: SOLVARK 1.0.1, VST3, host Bitwig Studio"));
+    solvark::InstanceLog ("CLAP", 3).started ("Bitwig Studio");
+    EXPECT_EQ (logLines(), juce::StringArray ("CLAP instance 3 started: SOLVARK 1.0.1, host Bitwig Studio"));
     clearLog();
 }
 } // namespace

@@ -286,7 +286,8 @@ TEST (Vst3Host, AHostedSessionLogsItsFormatOneLineForRepeatedPreparationsAndARef
     const auto lines = logLines();
     const auto text = lines.joinIntoString ("\n");
     ASSERT_EQ (lines.size(), 3) << text;
-    EXPECT_TRUE (lines[0].contains (" started: SOLVARK 1.0.1, VST3, host ")) << text;
+    EXPECT_TRUE (lines[0].startsWith ("VST3 instance ") && lines[0].contains (" started: SOLVARK 1.0.1, host "))
+        << text;
     EXPECT_TRUE (lines[1].endsWith (" plays at 48000 Hz, blocks of up to 512 samples, latency " +
                                     juce::String (plugin->getLatencySamples()) + " samples"))
         << text;
