@@ -1,5 +1,6 @@
 #include "clap/ClapBoundary.h"
 #include "clap/ClapModule.h"
+#include "plugin/FailureLog.h"
 #include "plugin/Platform.h"
 #include "plugin/SolvarkProcessor.h"
 
@@ -19,7 +20,12 @@ const solvark::clap::PluginDefinition& solvarkPlugin()
         {"audio-effect", "compressor", "stereo"},
         [] { return createPluginFilter(); },
         [] (const void* data, std::size_t size)
-        { return size <= (std::size_t) INT32_MAX && solvark::Platform::isState (data, (int) size); },
+        {
+            const bool loadable = size <= (std::size_t) INT32_MAX && solvark::Platform::isState (data, (int) size);
+            if (!loadable) // the host's main thread
+                solvark::failureLog::refusedState (size);
+            return loadable;
+        },
         SolvarkProcessor::minimumSampleRate,
         SolvarkProcessor::maximumSampleRate,
     };

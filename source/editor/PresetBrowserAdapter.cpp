@@ -1,6 +1,7 @@
 #include "editor/PresetBrowserAdapter.h"
 
 #include "plugin/FactoryPresets.h"
+#include "plugin/FailureLog.h"
 #include "plugin/PresetFile.h"
 #include "plugin/PresetLists.h"
 #include "plugin/PresetParameters.h"
@@ -61,7 +62,10 @@ namespace
             // others keep their positions in the folder.
             const auto record = readPresetFile (files[i]);
             if (!record.has_value())
+            {
+                failureLog::unreadableListed (files[i]);
                 continue;
+            }
 
             PresetListEntry entry{{.kind = 1,
                                    .index = i,

@@ -1,5 +1,8 @@
 #include "editor/SystemOpen.h"
 
+#include "services/Diagnostics.h"
+#include "services/Log.h"
+
 #include <juce_events/juce_events.h>
 #include <unistd.h>
 
@@ -84,9 +87,19 @@ void openFolder (const juce::File& folder, std::function<void()> onFailure)
 {
     if (folder.getFullPathName().isEmpty())
         return;
+    const auto shortened = tavu::shortenPath (folder.getFullPathName());
     if (!folder.isDirectory() && !folder.createDirectory().wasOk())
+    {
+        tavu::log ("The folder " + shortened + " could not be created");
         return;
-    if (folder.isDirectory() && !openWithSystem (folder, onFailure) && onFailure)
-        onFailure();
+    }
+    auto failed = [shortened, onFailure = std::move (onFailure)]
+    {
+        tavu::log ("No file browser opened the folder " + shortened);
+        if (onFailure)
+            onFailure();
+    };
+    if (folder.isDirectory() && !openWithSystem (folder, failed))
+        failed();
 }
 } // namespace solvark::ui

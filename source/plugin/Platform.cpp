@@ -1,6 +1,7 @@
 #include "plugin/Platform.h"
 
 #include "plugin/FactoryPresets.h"
+#include "plugin/FailureLog.h"
 #include "plugin/PresetFile.h"
 #include "plugin/PresetLists.h"
 #include "plugin/PresetParameters.h"
@@ -177,7 +178,10 @@ bool Platform::loadPresetFile (const juce::File& file)
 {
     const auto record = readPresetFile (file);
     if (!record.has_value())
+    {
+        failureLog::presetFile (file, failureLog::doesNotLoad);
         return false;
+    }
 
     const bool isUser = isUserPresetFile (file);
     const auto trimmed = record->name.trim();
@@ -246,9 +250,13 @@ std::optional<Platform::Target> Platform::findStep (int direction) const
     const auto& entry = list[static_cast<size_t> ((count + (current + direction) % count) % count)];
     if (entry.kind == PresetKind::user)
     {
-        const auto record = readPresetFile (presetFileFor (entry.name));
+        const auto file = presetFileFor (entry.name);
+        const auto record = readPresetFile (file);
         if (!record.has_value())
+        {
+            failureLog::presetFile (file, failureLog::doesNotLoad);
             return std::nullopt;
+        }
         return Target{record->values, entry.name, PresetKind::user};
     }
     return Target{factoryValues (table[static_cast<size_t> (entry.row)]), entry.name, PresetKind::factory};
@@ -378,10 +386,18 @@ int Platform::saveUserPreset (const juce::String& name, const PresetMeta& meta, 
 
     juce::String savedName;
     const int code = saveUserPresetFile (record, overwrite, savedName);
-    if (code == 0)
+    if (code == saved)
     {
         setIdentity ({savedName, PresetKind::user, currentSlot()}, true);
         reportStateChange();
+    }
+    else if (code == writeFailed)
+    {
+        failureLog::presetFile (presetFileFor (sanitisePresetName (name)), "could not be written");
+    }
+    else if (code == nameUnusable)
+    {
+        failureLog::unusableName();
     }
     return code;
 }
@@ -407,7 +423,10 @@ bool Platform::savePresetFile (const juce::File& target)
     auto record = currentPresetRecord();
     record.name = file.getFileNameWithoutExtension();
     if (!writePresetFile (file, record))
+    {
+        failureLog::presetFile (file, "could not be written");
         return false;
+    }
 
     if (isUserPresetFile (file))
     {
@@ -426,7 +445,10 @@ bool Platform::renameUserPreset (const juce::String& oldName, const juce::String
     drainQueue();
     const auto finalName = renameUserPresetFile (oldName, newName);
     if (finalName.isEmpty())
+    {
+        failureLog::presetFile (presetFileFor (oldName), "could not be renamed");
         return false;
+    }
 
     PresetIdentity id;
     {
@@ -447,7 +469,10 @@ bool Platform::deleteUserPreset (const juce::String& name)
 {
     drainQueue();
     if (!deleteUserPresetFile (name))
+    {
+        failureLog::presetFile (presetFileFor (name), "could not be moved to the trash or deleted");
         return false;
+    }
 
     auto id = identity();
     if (id.kind == PresetKind::user && id.name == name)
@@ -460,6 +485,8 @@ bool Platform::deleteUserPreset (const juce::String& name)
 bool Platform::editPresetMeta (const juce::String& name, const PresetMeta& meta)
 {
     const bool written = updatePresetMeta (name, meta);
+    if (!written)
+        failureLog::presetFile (presetFileFor (name), "could not be given its new information");
     changeBroadcaster.sendChangeMessage();
     return written;
 }

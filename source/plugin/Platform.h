@@ -175,6 +175,8 @@ private:
     void reportStateChange (bool parametersTold = false);
     /** The host's own load: what it now holds counts as told. */
     void rememberReportedState();
+    /** Logs a state that setState did not load; off the message thread, at the timer's next tick. */
+    void logRefusedState (int sizeInBytes);
 
     juce::AudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
@@ -214,6 +216,9 @@ private:
     std::atomic<bool> audioInactive{false};
 
     std::atomic<float>* bypassValue = nullptr;
+
+    /** The size of a refused state the timer is still to log, or -1. */
+    std::atomic<int> refusedStateBytes{-1};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Platform)
 };

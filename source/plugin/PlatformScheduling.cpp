@@ -1,4 +1,5 @@
 #include "plugin/FactoryPresets.h"
+#include "plugin/FailureLog.h"
 #include "plugin/Platform.h"
 
 namespace solvark
@@ -79,6 +80,9 @@ void Platform::endFade()
 void Platform::timerCallback()
 {
     applyMidiValues();
+
+    if (const int refused = refusedStateBytes.exchange (-1); refused >= 0)
+        failureLog::refusedState ((std::size_t) refused);
 
     if (gestureCount.load() == 0 && !fadePending && undoManager.getNumActionsInCurrentTransaction() >= 256)
         undoManager.beginNewTransaction();

@@ -1,4 +1,5 @@
 #include "plugin/FactoryPresets.h"
+#include "plugin/FailureLog.h"
 #include "plugin/Platform.h"
 #include "services/OutsideText.h"
 #include "services/OutsideXml.h"
@@ -249,6 +250,15 @@ void Platform::rememberReportedState()
 
 void Platform::MappingListener::changeListenerCallback (juce::ChangeBroadcaster*) { platform.reportStateChange(); }
 
+void Platform::logRefusedState (int sizeInBytes)
+{
+    // Hosts load states from threads of their own; the line is written on the message thread.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        failureLog::refusedState ((std::size_t) juce::jmax (0, sizeInBytes));
+    else
+        refusedStateBytes = juce::jmax (0, sizeInBytes);
+}
+
 bool Platform::isState (const void* data, int sizeInBytes) { return readStateXml (data, sizeInBytes) != nullptr; }
 
 void Platform::setState (const void* data, int sizeInBytes)
@@ -258,12 +268,18 @@ void Platform::setState (const void* data, int sizeInBytes)
 
     const auto xml = readStateXml (data, sizeInBytes);
     if (xml == nullptr)
+    {
+        logRefusedState (sizeInBytes);
         return;
+    }
 
     keepWrittenForm (*xml);
     auto tree = juce::ValueTree::fromXml (*xml);
     if (!tree.isValid())
+    {
+        logRefusedState (sizeInBytes);
         return;
+    }
 
     const auto name = tree.getProperty (nameKey, "Default").toString();
     const auto kind = presetKindFromText (tree.getProperty (bankKey).toString());

@@ -1,6 +1,7 @@
 #include "plugin/SolvarkProcessor.h"
 
 #include "plugin/Parameters.h"
+#include "services/Diagnostics.h"
 #include "services/Jobs.h"
 
 #include <cmath>
@@ -15,6 +16,11 @@ constexpr int minimumDryRingLength = 16384;
 int dryRingLengthFor (int maximumBlockSize) { return juce::jmax (minimumDryRingLength, maximumBlockSize + 4096); }
 
 std::atomic<SolvarkProcessor::EditorPreparation> editorPreparation{nullptr};
+
+/** Numbers the instances of the module in the log, so that lines of several instances can be told apart. */
+std::atomic<int> instancesStarted{0};
+
+double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 } // namespace
 
 void SolvarkProcessor::setEditorPreparation (EditorPreparation prepare) noexcept { editorPreparation = prepare; }
@@ -37,7 +43,9 @@ SolvarkProcessor::SolvarkProcessor()
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
                           .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)),
       parameters (*this, &undoManager, "SOLVARK", solvark::createParameterLayout()),
-      platform (*this, parameters, undoManager)
+      platform (*this, parameters, undoManager),
+      // The base has the wrapper type by now: the wrappers set it before they construct us.
+      instanceLog (tavu::formatName (*this), ++instancesStarted)
 {
     ++tavu::online::instanceCount;
 
@@ -59,6 +67,8 @@ SolvarkProcessor::SolvarkProcessor()
     startTimer (33);
     prepareEditor();
     solvark::DisplayConnection::watchOpened();
+
+    instanceLog.started (juce::PluginHostType().getHostDescription());
 }
 
 SolvarkProcessor::~SolvarkProcessor()
@@ -111,6 +121,7 @@ void SolvarkProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
     }
     if (latency != getLatencySamples())
         reportLatency (latency);
+    instanceLog.prepared (sampleRate, maximumExpectedSamplesPerBlock, latency, nowMs());
 }
 
 double SolvarkProcessor::supportedSampleRate (double rate) noexcept
@@ -183,7 +194,11 @@ void SolvarkProcessor::timerCallback()
     const int expected = engine.latencyFor (settings);
     const int latency = expected >= 0 ? expected : posted;
     if (latency >= 0 && latency != getLatencySamples())
+    {
         reportLatency (latency);
+        instanceLog.latencyChanged (latency, nowMs());
+    }
+    instanceLog.flush (nowMs());
 }
 
 void SolvarkProcessor::reportLatency (int samples)

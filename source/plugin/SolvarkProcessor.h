@@ -3,6 +3,7 @@
 #include "engine/CompressorEngine.h"
 #include "engine/Voicing.h"
 #include "plugin/DisplayConnection.h"
+#include "plugin/InstanceLog.h"
 #include "plugin/ParamRamp.h"
 #include "plugin/Platform.h"
 
@@ -157,6 +158,7 @@ private:
     void prepareEditor();
 
     std::shared_ptr<void> editorResources;
+    solvark::InstanceLog instanceLog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkProcessor)
 };

@@ -3,6 +3,7 @@
 #include "clap/ClapParameterMap.h"
 #include "plugin/SolvarkProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/LogLines.h"
 #include "support/OfflineHost.h"
 
 #include <algorithm>
@@ -224,6 +225,24 @@ TEST_F (SolvarkClap, StateRoundTripsByteForByte)
     juce::MemoryBlock unchanged;
     ASSERT_TRUE (other.saveState (unchanged));
     EXPECT_EQ (unchanged, saved);
+}
+
+TEST (SolvarkClapLog, AnInstanceLogsItsStartPreparationAndARefusedState)
+{
+    clearLog();
+    ClapTestHost host (SOLVARK_CLAP_PATH);
+    ASSERT_NE (host.createPlugin (solvarkId), nullptr);
+    ASSERT_TRUE (host.activate (44100.0, 128));
+    EXPECT_FALSE (host.loadState ("no state", 8));
+    host.deactivate();
+
+    const auto lines = logLines();
+    ASSERT_EQ (lines.size(), 3) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[0].startsWith ("CLAP instance 1 started: SOLVARK 1.0.1, host ")) << lines[0];
+    EXPECT_TRUE (lines[1].contains (" plays at 44100 Hz, blocks of up to 128 samples, latency ")) << lines[1];
+    EXPECT_EQ (lines[2],
+               "A saved state of 8 bytes could not be loaded: it is no SOLVARK state; the instance keeps its settings");
+    clearLog();
 }
 
 TEST_F (SolvarkClap, ProductParametersDefaultsAndTexts)

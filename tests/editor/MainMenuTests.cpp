@@ -8,6 +8,7 @@
 #include "services/Settings.h"
 #include "services/TestKeys.h"
 #include "services/UpdateChecker.h"
+#include "support/LogLines.h"
 #include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,20 @@ TEST_F (MainMenu, FolderRowsCreateAndOpenTheirFolders)
                juce::StringArray (solvark::presetsFolder().getFullPathName(), tavu::logFolder().getFullPathName()));
 }
 
+TEST_F (MainMenu, AFolderThatCannotBeCreatedIsLoggedAndNotOpened)
+{
+    solvark::presetsFolder().deleteRecursively();
+    ASSERT_TRUE (solvark::presetsFolder().replaceWithText ("a file"));
+    clearLog();
+
+    rowStarting (menu(), "Open presets folder").action();
+    EXPECT_TRUE (opened.isEmpty());
+    EXPECT_EQ (logLines(), juce::StringArray ("The folder ~/.config/Tavu DSP/SOLVARK/Presets could not be created"));
+
+    solvark::presetsFolder().deleteFile();
+    clearLog();
+}
+
 /** PATH set to one folder for a scope. */
 class ScopedPath
 {
@@ -304,16 +319,19 @@ TEST_F (MainMenu, FolderRowsSayWhereTheFolderIsWhenNoFileBrowserOpensIt)
         const char* row;
         juce::File folder;
         const char* what;
+        const char* logged;
     };
     const Case cases[] = {
-        {"", "Open presets folder", solvark::presetsFolder(), "presets"},
-        {"", "Open log folder", tavu::logFolder(), "log"},
-        {"#!/bin/sh\nexit 3\n", "Open presets folder", solvark::presetsFolder(), "presets"},
+        {"", "Open presets folder", solvark::presetsFolder(), "presets", "~/.config/Tavu DSP/SOLVARK/Presets"},
+        {"", "Open log folder", tavu::logFolder(), "log", "~/.config/Tavu DSP/SOLVARK/logs"},
+        {"#!/bin/sh\nexit 3\n", "Open presets folder", solvark::presetsFolder(), "presets",
+         "~/.config/Tavu DSP/SOLVARK/Presets"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.row) + (juce::String (c.opener).isEmpty() ? ", no opener" : ", failing opener"));
         messages.clear();
+        clearLog();
         const auto opener = programs.getChildFile ("xdg-open");
         opener.deleteFile();
         if (juce::String (c.opener).isNotEmpty())
@@ -326,7 +344,9 @@ TEST_F (MainMenu, FolderRowsSayWhereTheFolderIsWhenNoFileBrowserOpensIt)
         ASSERT_TRUE (runMessageLoopUntil ([&] { return !messages.isEmpty(); }, 20000));
         EXPECT_EQ (messages, juce::StringArray ("No file browser could be opened here. Your " + juce::String (c.what) +
                                                 " folder is " + c.folder.getFullPathName() + "."));
+        EXPECT_EQ (logLines(), juce::StringArray ("No file browser opened the folder " + juce::String (c.logged)));
     }
+    clearLog();
     programs.deleteRecursively();
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "plugin/SolvarkProcessor.h"
 #include "plugin/UserPresetLibrary.h"
 #include "services/Settings.h"
+#include "support/LogLines.h"
 #include "support/OfflineHost.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,20 @@ TEST_F (PresetAdapter, FilesThatAreNoPresetsAreSkippedKeepingPositions)
     for (const auto& item : userItems())
         names.add (item.name);
     EXPECT_EQ (names, juce::StringArray (oddName, juce::String ("a"), juce::String ("c")));
+}
+
+TEST_F (PresetAdapter, AFileTheListLeavesOutIsLoggedOnceWhileTheModuleIsLoaded)
+{
+    saveUserPreset ("a", 4.0);
+    solvark::presetFileFor ("Left out").replaceWithText ("<SOLVARKPRESET amount=\"3");
+    solvark::testing::clearLog();
+
+    EXPECT_EQ (userItems().size(), 1u);
+    EXPECT_EQ (userItems().size(), 1u);
+    EXPECT_EQ (solvark::testing::logLines(),
+               juce::StringArray ("The preset file ~/.config/Tavu DSP/SOLVARK/Presets/Left out.solvark could not be "
+                                  "loaded: it is missing, unreadable or no preset; the preset lists leave it out"));
+    solvark::testing::clearLog();
 }
 
 TEST_F (PresetAdapter, FavouritesArePersistedInTheSettings)

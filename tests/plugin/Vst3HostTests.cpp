@@ -1,4 +1,5 @@
 #include "PluginTestHelpers.h"
+#include "support/LogLines.h"
 #include "support/Vst3Bundle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -262,4 +263,36 @@ TEST (Vst3Host, TheHostHearsOfStateChangesBesidesParametersButNotOfItsOwnLoad)
         EXPECT_EQ (counter.marks, step.marks);
         plugin->removeListener (&counter);
     }
+}
+
+TEST (Vst3Host, AHostedSessionLogsItsFormatOneLineForRepeatedPreparationsAndARefusedState)
+{
+    clearLog();
+    auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    plugin->prepareToPlay (48000.0, 512);
+
+    // The framework's host hands the component's part of its own state block to the module as it is.
+    juce::XmlElement hostState ("VST3PluginState");
+    hostState.createNewChildElement ("IComponent")
+        ->addTextElement (juce::MemoryBlock ("not a state", 11).toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (hostState, block);
+    plugin->setStateInformation (block.getData(), (int) block.getSize());
+    OfflineHost::pumpMessages (100);
+    plugin->releaseResources();
+
+    const auto lines = logLines();
+    const auto text = lines.joinIntoString ("\n");
+    ASSERT_EQ (lines.size(), 3) << text;
+    EXPECT_TRUE (lines[0].startsWith ("VST3 instance ") && lines[0].contains (" started: SOLVARK 1.0.1, host "))
+        << text;
+    EXPECT_TRUE (lines[1].endsWith (" plays at 48000 Hz, blocks of up to 512 samples, latency " +
+                                    juce::String (plugin->getLatencySamples()) + " samples"))
+        << text;
+    EXPECT_TRUE (lines.contains (
+        "A saved state of 11 bytes could not be loaded: it is no SOLVARK state; the instance keeps its settings"))
+        << text;
+    clearLog();
 }
