@@ -1,5 +1,6 @@
 #include "services/Settings.h"
 
+#include "services/Diagnostics.h"
 #include "services/Log.h"
 #include "services/OutsideText.h"
 #include "services/OutsideXml.h"
@@ -315,14 +316,14 @@ bool setAsideIfDamaged (const juce::File& file)
 
         juce::File aside;
         const bool kept = keepAside (claimed, aside);
-        tavu::log ("The settings file " + file.getFullPathName() + " could not be read; " +
+        tavu::log ("The settings file " + shortenPath (file.getFullPathName()) + " could not be read; " +
                    (kept ? "it was moved to " + aside.getFileName()
                          : juce::String ("it could not be kept beside it and was deleted")) +
                    ", and defaults are used");
         return true;
     }
 
-    tavu::log ("The settings file " + file.getFullPathName() +
+    tavu::log ("The settings file " + shortenPath (file.getFullPathName()) +
                " could not be read or moved aside; defaults are used without saving");
     return false;
 }

@@ -1,4 +1,5 @@
 #include "SettingsTestFixture.h"
+#include "services/Log.h"
 #include "services/Settings.h"
 #include "support/FileOpenWatch.h"
 #include "support/FuzzCorpus.h"
@@ -211,6 +212,12 @@ TEST_F (SettingsTest, DamagedFilesAreSetAsideAndDefaultsUsed)
         EXPECT_FALSE (tavu::settings::file()->getBoolValue (keys::tooltips, true)) << name;
         EXPECT_EQ (tavu::settings::damagedFile().getSize(), (juce::int64) bytes.getSize()) << name;
     }
+
+    // The log says so, with the home folder shortened as the support text shows it.
+    const auto log = tavu::logFile().loadFileAsString();
+    EXPECT_TRUE (log.contains ("could not be read; it was moved to settings.xml.damaged")) << log;
+    EXPECT_FALSE (log.contains (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()))
+        << log;
 }
 
 TEST_F (SettingsTest, EveryDamagedFileIsKeptUnderANameOfItsOwn)
