@@ -3,16 +3,81 @@
 
 #include "kit/EmbeddedWindow.h"
 
+#include <unistd.h>
+
 namespace tavu
 {
 namespace
 {
     constexpr long xembedRequestFocus = 3;
 
-    ::Window windowOf (const juce::Component& component)
+    /** The component's window with the framework's connection to the X server; no window without either. */
+    struct XWindow
+    {
+        ::Window window = 0;
+        juce::XWindowSystem* system = nullptr;
+        ::Display* display = nullptr;
+    };
+
+    XWindow windowOf (const juce::Component& component)
     {
         auto* peer = component.getPeer();
-        return peer != nullptr ? (::Window) peer->getNativeHandle() : 0;
+        auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+        auto* display = system != nullptr ? system->getDisplay() : nullptr;
+        if (peer == nullptr || display == nullptr)
+            return {};
+        return {(::Window) peer->getNativeHandle(), system, display};
+    }
+
+    /** The window's parent; 0 for a top-level window or one that is gone. */
+    ::Window parentOf (::Display* display, ::Window window)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (juce::X11Symbols::getInstance()->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
+            return 0;
+        if (children != nullptr)
+            juce::X11Symbols::getInstance()->xFree (children);
+        return parent == root ? 0 : parent;
+    }
+
+    /** The process that made the window or the nearest of its ancestors that says so; 0 when none does. */
+    long processOf (::Display* display, ::Window window, ::Atom pidAtom)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        for (; window != 0; window = parentOf (display, window))
+        {
+            ::Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            const auto read = x->xGetWindowProperty (display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                                     &count, &after, &data) == Success;
+            long pid = 0;
+            if (read && data != nullptr && format == 32 && count == 1)
+                pid = *reinterpret_cast<long*> (data);
+            if (data != nullptr)
+                x->xFree (data);
+            if (pid != 0)
+                return pid;
+        }
+        return 0;
+    }
+
+    bool isWithin (::Display* display, ::Window window, ::Window ancestor)
+    {
+        for (; window != 0; window = parentOf (display, window))
+            if (window == ancestor)
+                return true;
+        return false;
+    }
+
+    bool isTheFrameworksOwn (::Display* display, ::Window window)
+    {
+        for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+            if (isWithin (display, window, (::Window) juce::ComponentPeer::getPeer (i)->getNativeHandle()))
+                return true;
+        return false;
     }
 } // namespace
 
@@ -23,25 +88,34 @@ EmbeddedFocus::EmbeddedFocus (juce::Component& componentToWatch) : component (co
 
 EmbeddedFocus::~EmbeddedFocus() { component.removeMouseListener (this); }
 
-void EmbeddedFocus::mouseDown (const juce::MouseEvent&) { requestEmbedderFocus (component); }
+void EmbeddedFocus::mouseDown (const juce::MouseEvent&)
+{
+    requestEmbedderFocus (component);
+    clickedAt = juce::Time::getMillisecondCounter();
+    startTimer (10);
+}
+
+void EmbeddedFocus::timerCallback()
+{
+    if (juce::Time::getMillisecondCounter() - clickedAt > keepMilliseconds)
+    {
+        stopTimer();
+        return;
+    }
+    if (hostHoldsTheKeyboard (component))
+        if (auto* peer = component.getPeer())
+            peer->grabFocus();
+}
 
 void requestEmbedderFocus (juce::Component& component)
 {
-    const auto window = windowOf (component);
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
-    if (window == 0 || display == nullptr)
+    const auto [window, system, display] = windowOf (component);
+    if (window == 0)
         return;
 
-    auto* x = juce::X11Symbols::getInstance();
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (x->xQueryTree (display, window, &root, &parent, &children, &count) == 0)
-        return;
-    if (children != nullptr)
-        x->xFree (children);
-    if (parent == 0 || parent == root)
+    const auto parent = parentOf (display, window);
+    if (parent == 0)
         return;
 
     XEvent event{};
@@ -51,16 +125,43 @@ void requestEmbedderFocus (juce::Component& component)
     event.xclient.format = 32;
     event.xclient.data.l[0] = CurrentTime;
     event.xclient.data.l[1] = xembedRequestFocus;
+    auto* x = juce::X11Symbols::getInstance();
     x->xSendEvent (display, parent, False, NoEventMask, &event);
     x->xFlush (display);
 }
 
+bool hostHoldsTheKeyboard (const juce::Component& component)
+{
+    const auto [window, system, display] = windowOf (component);
+    if (window == 0)
+        return false;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    XWindowAttributes attributes{};
+    if (x->xGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+        return false;
+
+    ::Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, atX = 0, atY = 0;
+    unsigned int buttons = 0;
+    if (x->xQueryPointer (display, window, &root, &child, &rootX, &rootY, &atX, &atY, &buttons) == 0 || atX < 0 ||
+        atY < 0 || atX >= attributes.width || atY >= attributes.height)
+        return false;
+
+    ::Window focused = 0;
+    int revert = 0;
+    x->xGetInputFocus (display, &focused, &revert);
+    if (focused == None || focused == PointerRoot || isWithin (display, focused, window) ||
+        isTheFrameworksOwn (display, focused))
+        return false;
+    return processOf (display, focused, system->getAtoms().pid) == (long) getpid();
+}
+
 bool isWindowOnScreen (const juce::Component& component)
 {
-    const auto window = windowOf (component);
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-    auto* display = system != nullptr ? system->getDisplay() : nullptr;
-    if (window == 0 || display == nullptr)
+    const auto [window, system, display] = windowOf (component);
+    if (window == 0)
         return false;
 
     const juce::XWindowSystemUtilities::ScopedXLock lock;

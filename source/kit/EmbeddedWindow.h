@@ -5,29 +5,44 @@
 namespace tavu
 {
 /** Asks the embedder for the keyboard focus whenever the user clicks a component whose window a host
-    embeds in a window of its own.
+    embeds in a window of its own, and keeps the keyboard there for a moment after the click.
 
     A click there first reaches the window manager, which activates the host's top-level window and so
     moves the X focus away from the plug-in's window; the host then hands the focus on to a focus window
     of its own unless the embedded window has asked for it through the XEmbed protocol, which the
     framework never does (a parent window that does not speak XEmbed ignores the request). Which
     component has the focus once the window gets it back is the framework's business: it keeps the one
-    the click focused. Nothing here moves the focus or handles a key, so nothing here can undo a focus
-    the user chose or send a key round in a circle. */
-class EmbeddedFocus final : private juce::MouseListener
+    the click focused.
+
+    A host may also handle an earlier click into another window of its own late, on a busy main thread,
+    and only then ask the window manager to activate that window (a Qt host does so for a click into any
+    of its windows that is not its focus window): the keyboard would go back there after the user has
+    clicked into the plug-in. So for a moment after a click, while the pointer stays over the plug-in's
+    window, the window takes the X focus back from any other window of this process that is not the
+    framework's own. Nothing here handles a key, so nothing here can send a key round in a circle. */
+class EmbeddedFocus final : private juce::MouseListener, private juce::Timer
 {
 public:
     explicit EmbeddedFocus (juce::Component& componentToWatch);
     ~EmbeddedFocus() override;
 
+    /** How long after a click the keyboard is kept from the host's own windows. */
+    static constexpr std::uint32_t keepMilliseconds = 1000;
+
 private:
     void mouseDown (const juce::MouseEvent& event) override;
+    void timerCallback() override;
 
     juce::Component& component;
+    std::uint32_t clickedAt = 0;
 };
 
 /** Sends the XEmbed focus request for the component's window to the window it is embedded in. */
 void requestEmbedderFocus (juce::Component& component);
+
+/** Whether another window of this process than the framework's own has the X focus while the pointer is
+    over the component's window: the host took the keyboard back without the user's leaving the window. */
+bool hostHoldsTheKeyboard (const juce::Component& component);
 
 /** Whether the component's window is mapped on the screen with all its ancestors (the user can see it). */
 bool isWindowOnScreen (const juce::Component& component);

@@ -268,6 +268,29 @@ TEST_P (HostedEditorFocus, TypingAfterClickingAwayAndBackGoesOnInTheSameField)
     EXPECT_EQ (copyFocused(), juce::String ("upfront"));
 }
 
+/** A host that handles a click into its own window late, on a busy main thread, and only then asks the
+    window manager to activate that window (as a Qt host does for a click into a window that is not its
+    focus window): by then the user has clicked into the plug-in's field, and the keys typed next still
+    reach that field, cycle after cycle. */
+TEST_P (HostedEditorFocus, AHostActivatingItsWindowLateForAnEarlierClickLeavesTheKeysInTheFieldClickedSince)
+{
+    ASSERT_NO_FATAL_FAILURE (openEditors (1));
+    ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
+    juce::String typed;
+    for (int cycle = 0; cycle < 50; ++cycle)
+    {
+        ASSERT_TRUE (clickOther()) << "cycle " << cycle << ": " << keyboardHolder();
+        input.click (hosts[0]->window(), spot::searchField.roundToInt());
+        ASSERT_TRUE (waitFor ([this] { return input.pointerIsFree() && input.focusIsEmbeddedIn (hosts[0]->window()); }))
+            << "cycle " << cycle << ": " << keyboardHolder();
+        input.requestActivation (other->handle());
+        pump (300); // the user's pause before typing
+        type ("x");
+        typed += "x";
+        ASSERT_EQ (copyFocused(), typed) << "cycle " << cycle << ": " << keyboardHolder();
+    }
+}
+
 TEST_P (HostedEditorFocus, KeysGoToTheEditorClickedLast)
 {
     ASSERT_NO_FATAL_FAILURE (openEditors (2));

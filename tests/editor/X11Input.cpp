@@ -45,6 +45,20 @@ X11Input::~X11Input()
     XCloseDisplay (dpy (display));
 }
 
+void X11Input::requestActivation (std::uintptr_t window)
+{
+    auto* d = dpy (display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = (::Window) window;
+    event.xclient.message_type = XInternAtom (d, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // from an application
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (d, DefaultRootWindow (d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush (d);
+}
+
 bool X11Input::hasWindowManager() const
 {
     if (display == nullptr)

@@ -31,6 +31,9 @@ public:
     void type (const juce::String& text);
     /** Presses and releases one key, named by its keysym (X11/keysymdef.h). */
     void key (unsigned long keysym, bool withControl = false, bool withShift = false);
+    /** Asks the window manager to activate a top-level window, as a program does for one of its own
+        (_NET_ACTIVE_WINDOW from an application). */
+    void requestActivation (std::uintptr_t window);
 
     /** The tallest mapped override-redirect window on the screen, if taller than a tooltip: the
         open pop-up menu. 0 without one. */
