@@ -13,7 +13,13 @@ InstanceLog::InstanceLog (const juce::String& format, int instanceNumber)
 
 void InstanceLog::started (const juce::String& host)
 {
-    tavu::log (name + " started: " + tavu::productName + " " + tavu::productVersion + ", host " + host);
+    try
+    {
+        tavu::log (name + " started: " + tavu::productName + " " + tavu::productVersion + ", host " + host);
+    }
+    catch (...) // a line is not worth an instance, even when memory runs out
+    {
+    }
 }
 
 void InstanceLog::prepared (double sampleRate, int blockSize, int latency, double nowMs)
@@ -58,11 +64,18 @@ void InstanceLog::flushLocked (double nowMs)
     if (linesWritten >= linesPerWindow && nowMs - lineTimes[slot] < windowMs)
         return;
 
-    auto line = name + " plays at " + juce::String (current.sampleRate) + " Hz, blocks of up to " +
-                juce::String (current.blockSize) + " samples, latency " + juce::String (current.latency) + " samples";
-    if (leftOut > 0)
-        line << " (" << leftOut << (leftOut == 1 ? " change" : " changes") << " before it not logged)";
-    tavu::log (line);
+    try
+    {
+        auto line = name + " plays at " + juce::String (current.sampleRate) + " Hz, blocks of up to " +
+                    juce::String (current.blockSize) + " samples, latency " + juce::String (current.latency) +
+                    " samples";
+        if (leftOut > 0)
+            line << " (" << leftOut << (leftOut == 1 ? " change" : " changes") << " before it not logged)";
+        tavu::log (line);
+    }
+    catch (...) // as in started()
+    {
+    }
 
     lineTimes[slot] = nowMs;
     ++linesWritten;

@@ -68,15 +68,7 @@ void log (const juce::String& text)
         const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0)
             return;
-        for (size_t start = 0; start < bytes;)
-        {
-            auto end = start;
-            while (end < bytes && data[end] != '\r')
-                ++end;
-            if (!writeAll (fd, data + start, end - start))
-                break;
-            start = end + 1;
-        }
+        writeAll (fd, data, bytes);
         ::close (fd);
     }
     catch (...)
