@@ -92,6 +92,7 @@ void EmbeddedFocus::mouseDown (const juce::MouseEvent&)
 {
     requestEmbedderFocus (component);
     clickedAt = juce::Time::getMillisecondCounter();
+    tookBackAt = 0;
     startTimer (10);
 }
 
@@ -102,9 +103,19 @@ void EmbeddedFocus::timerCallback()
         stopTimer();
         return;
     }
+    if (tookBackAt != 0 && juce::Time::getMillisecondCounter() - tookBackAt > settleMilliseconds)
+    {
+        // The host's late requests come together; a host window chosen after that is the user's choice.
+        stopTimer();
+        return;
+    }
     if (hostHoldsTheKeyboard (component))
         if (auto* peer = component.getPeer())
+        {
             peer->grabFocus();
+            if (tookBackAt == 0)
+                tookBackAt = juce::jmax<std::uint32_t> (1, juce::Time::getMillisecondCounter());
+        }
 }
 
 void requestEmbedderFocus (juce::Component& component)
@@ -136,24 +147,33 @@ bool hostHoldsTheKeyboard (const juce::Component& component)
     if (window == 0)
         return false;
 
+    // The usual answer, that the keyboard is ours, costs one round trip.
     auto* x = juce::X11Symbols::getInstance();
     const juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window focused = 0;
+    int revert = 0;
+    x->xGetInputFocus (display, &focused, &revert);
+    if (focused == None || focused == PointerRoot || focused == window)
+        return false;
+
     XWindowAttributes attributes{};
     if (x->xGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
         return false;
 
-    ::Window root = 0, child = 0;
+    // The pointer must be over our window where the user sees it: not over a window stacked above it,
+    // such as a dialog the host opened for the click.
+    ::Window root = 0, topLevel = 0;
     int rootX = 0, rootY = 0, atX = 0, atY = 0;
     unsigned int buttons = 0;
+    if (x->xQueryPointer (display, attributes.root, &root, &topLevel, &rootX, &rootY, &atX, &atY, &buttons) == 0 ||
+        topLevel == 0 || !isWithin (display, window, topLevel))
+        return false;
+    ::Window child = 0;
     if (x->xQueryPointer (display, window, &root, &child, &rootX, &rootY, &atX, &atY, &buttons) == 0 || atX < 0 ||
         atY < 0 || atX >= attributes.width || atY >= attributes.height)
         return false;
 
-    ::Window focused = 0;
-    int revert = 0;
-    x->xGetInputFocus (display, &focused, &revert);
-    if (focused == None || focused == PointerRoot || isWithin (display, focused, window) ||
-        isTheFrameworksOwn (display, focused))
+    if (isWithin (display, focused, window) || isTheFrameworksOwn (display, focused))
         return false;
     return processOf (display, focused, system->getAtoms().pid) == (long) getpid();
 }

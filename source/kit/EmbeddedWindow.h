@@ -28,20 +28,23 @@ public:
 
     /** How long after a click the keyboard is kept from the host's own windows. */
     static constexpr std::uint32_t keepMilliseconds = 1000;
+    /** How long after taking it back the keyboard is still kept: the host's late requests come together. */
+    static constexpr std::uint32_t settleMilliseconds = 250;
 
 private:
     void mouseDown (const juce::MouseEvent& event) override;
     void timerCallback() override;
 
     juce::Component& component;
-    std::uint32_t clickedAt = 0;
+    std::uint32_t clickedAt = 0, tookBackAt = 0;
 };
 
 /** Sends the XEmbed focus request for the component's window to the window it is embedded in. */
 void requestEmbedderFocus (juce::Component& component);
 
 /** Whether another window of this process than the framework's own has the X focus while the pointer is
-    over the component's window: the host took the keyboard back without the user's leaving the window. */
+    over the component's window, with no other window stacked over it there: the host took the keyboard
+    back without the user's leaving the window. */
 bool hostHoldsTheKeyboard (const juce::Component& component);
 
 /** Whether the component's window is mapped on the screen with all its ancestors (the user can see it). */

@@ -291,6 +291,22 @@ TEST_P (HostedEditorFocus, AHostActivatingItsWindowLateForAnEarlierClickLeavesTh
     }
 }
 
+/** A window of the host that comes up over the editor, under the pointer, right after a click into a field
+    (a dialog the host opens for the click) keeps the keyboard it was given. */
+TEST_P (HostedEditorFocus, AHostWindowThatComesUpOverTheEditorAfterAClickKeepsTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE (openEditors (1));
+    ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
+    input.click (hosts[0]->window(), spot::searchField.roundToInt());
+    ASSERT_TRUE (waitFor ([this] { return input.pointerIsFree() && input.focusIsEmbeddedIn (hosts[0]->window()); }))
+        << keyboardHolder();
+    const auto pointer = input.screenBounds (hosts[0]->window()).getPosition() + spot::searchField.roundToInt();
+    other->setBounds (juce::Rectangle<int> (300, 200).withCentre (pointer));
+    ASSERT_TRUE (waitFor ([&] { return input.screenBounds (other->handle()).contains (pointer); }));
+    input.requestActivation (other->handle());
+    EXPECT_TRUE (focusSettles (-1)) << keyboardHolder();
+}
+
 TEST_P (HostedEditorFocus, KeysGoToTheEditorClickedLast)
 {
     ASSERT_NO_FATAL_FAILURE (openEditors (2));
