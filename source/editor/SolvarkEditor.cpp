@@ -65,8 +65,6 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     refreshTopBar();
     pushMidiMappings();
     updates.attach();
-    // The top bar's catch-all refresh and the on-screen check; a faster timer would wake the process for nothing.
-    startTimer (264);
 }
 
 SolvarkEditor::~SolvarkEditor()
@@ -74,7 +72,6 @@ SolvarkEditor::~SolvarkEditor()
     // Our alerts (save-as confirm, update notice, messages) are drawn with menuLook: they let go of it
     // before it goes with the members.
     tavu::closeAlerts (*this);
-    stopTimer();
     solvarkProcessor.platform.changeBroadcaster.removeChangeListener (this);
     solvarkProcessor.undoManager.removeChangeListener (this);
     solvarkProcessor.platform.midiLearn.removeChangeListener (this);
@@ -110,11 +107,19 @@ void SolvarkEditor::paint (juce::Graphics& g)
     g.fillAll (menuLook.findColour (juce::ResizableWindow::backgroundColourId));
 }
 
-void SolvarkEditor::timerCallback()
+void SolvarkEditor::onFrame()
 {
     // Nothing is on a lost display to refresh or to wait for.
-    if (solvark::DisplayConnection::wasLost())
-        return stopTimer();
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (now - lastRefreshMs < 264.0 || solvark::DisplayConnection::wasLost())
+        return;
+
+    lastRefreshMs = now;
+    refreshTick();
+}
+
+void SolvarkEditor::refreshTick()
+{
 
     if (!shownAtItsSize && getWidth() == juce::roundToInt ((float) editorWidth * uiScale) &&
         tavu::isWindowOnScreen (*this))

@@ -3,6 +3,9 @@
 #include "editor/ParamHelp.h"
 #include "editor/SolvarkEditor.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace solvark::testing;
 using namespace solvark::ui;
 
@@ -25,6 +28,38 @@ juce::MemoryBlock stateWithUiSize (const juce::String& uiSize)
     juce::MemoryBlock damaged;
     juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
     return damaged;
+}
+
+/** Wake-ups a second of the message loop, run as a host runs it, with the window on the screen and
+    settled (mapped, painted, the needle at rest): the median of five short spans, as a busy machine
+    sometimes runs a span's frames late and merges them. */
+double idleWakesPerSecond (juce::Component& window)
+{
+    window.addToDesktop (0);
+    window.setVisible (true);
+    runMessageLoop (1500);
+    std::vector<double> spans;
+    for (int i = 0; i < 5; ++i)
+        spans.push_back (countLoopWakes (600) / 0.6);
+    window.removeFromDesktop();
+    std::sort (spans.begin(), spans.end());
+    return spans[2];
+}
+
+/** The framework runs frames for every window of its own; what an idle editor checks periodically
+    rides on them instead of waking the process itself. */
+TEST (EditorIdle, AnIdleEditorWakesTheProcessAboutAsOftenAsAnEmptyWindow)
+{
+    SolvarkProcessor processor;
+    juce::Component empty;
+    empty.setOpaque (true);
+    empty.setSize (960, 340);
+    const auto floor = idleWakesPerSecond (empty);
+    SolvarkEditor editor (processor);
+    // The framework's tooltip window polls the mouse on timers of its own, on and off the frames.
+    editor.setTooltipsShown (false);
+    const auto idle = idleWakesPerSecond (editor);
+    EXPECT_LT (idle, floor + 8.0) << "an empty window: " << floor;
 }
 
 TEST (EditorScale, FitExamples)
