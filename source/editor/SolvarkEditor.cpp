@@ -109,6 +109,8 @@ void SolvarkEditor::paint (juce::Graphics& g)
 
 void SolvarkEditor::onFrame()
 {
+    updateTooltipWindow();
+
     // Nothing is on a lost display to refresh or to wait for.
     const auto now = juce::Time::getMillisecondCounterHiRes();
     if (now - lastRefreshMs < 264.0 || solvark::DisplayConnection::wasLost())
@@ -260,13 +262,23 @@ void SolvarkEditor::parentHierarchyChanged()
 
 void SolvarkEditor::setTooltipsShown (bool shown)
 {
-    if (shown && tooltipWindow == nullptr)
+    tooltipsShown = shown;
+    updateTooltipWindow();
+}
+
+void SolvarkEditor::updateTooltipWindow()
+{
+    // The component the framework last saw the mouse over: no question to the window system.
+    const auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    const auto wanted = tooltipsShown && under != nullptr && (under == this || isParentOf (under));
+
+    if (wanted && tooltipWindow == nullptr)
     {
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this, 700);
         tooltipWindow->setLookAndFeel (&tooltipLook);
         tooltipWindow->setAlwaysOnTop (true);
     }
-    else if (!shown && tooltipWindow != nullptr)
+    else if (!wanted && tooltipWindow != nullptr)
     {
         tooltipWindow->setLookAndFeel (nullptr);
         tooltipWindow.reset();

@@ -72,6 +72,8 @@ public:
     tavu::GlassOverlay* getOverlay() const { return overlay.get(); }
     tavu::PresetBrowser* getBrowser() const { return browser; }
     juce::LookAndFeel& getMenuLook() { return menuLook; }
+    bool areTooltipsShown() const { return tooltipsShown; }
+    /** The tooltip window, while tooltips are shown and the mouse is over the editor. */
     juce::TooltipWindow* getTooltipWindow() const { return tooltipWindow.get(); }
     solvark::ui::UpdateNotices& getUpdateNotices() { return updates; }
     solvark::ui::PresetDialogs& getPresetDialogs() { return dialogs; }
@@ -108,6 +110,10 @@ private:
     solvark::ui::MainMenuActions mainMenuActions();
     juce::Rectangle<int> screenUserArea() const;
     void onFrame();
+    /** The framework's tooltip window asks the window system where the mouse is on two timers of its
+        own while it exists; it only shows the tips of components in the editor's window, so it exists
+        only while the mouse is over the editor. */
+    void updateTooltipWindow();
 
     SolvarkProcessor& solvarkProcessor;
     /** Before any member sets text: the plug-in's background job may be loading the fonts (JUCE's font
@@ -125,6 +131,7 @@ private:
     tavu::PresetBrowser* browser = nullptr; // not owning: the overlay's content while it shows the browser
     tavu::AboutCard* aboutCard = nullptr;   // not owning: the overlay's content while it shows the About card
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    bool tooltipsShown = true;
     solvark::ui::PresetDialogs dialogs{*this, view, menuLook, solvarkProcessor.platform}; // holds the open file dialog
     tavu::EmbeddedFocus embeddedFocus{*this};
     tavu::StrandedXEvents strandedEvents{*this}; // the menus', dialogs' and overlays' Expose events reach their windows

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <vector>
+// Last: Xlib's macros (None, Bool) clash with names above.
+#include <X11/Xlib.h>
 
 using namespace solvark::testing;
 using namespace solvark::ui;
@@ -28,6 +30,15 @@ juce::MemoryBlock stateWithUiSize (const juce::String& uiSize)
     juce::MemoryBlock damaged;
     juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
     return damaged;
+}
+
+/** Puts the mouse pointer at a point of the screen, as a user moving the mouse there does. */
+void movePointerTo (juce::Point<int> at)
+{
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    XWarpPointer (display, 0, XDefaultRootWindow (display), 0, 0, 0, 0, at.x, at.y);
+    XCloseDisplay (display);
 }
 
 /** Wake-ups a second of the message loop, run as a host runs it, with the window on the screen and
@@ -56,10 +67,37 @@ TEST (EditorIdle, AnIdleEditorWakesTheProcessAboutAsOftenAsAnEmptyWindow)
     empty.setSize (960, 340);
     const auto floor = idleWakesPerSecond (empty);
     SolvarkEditor editor (processor);
-    // The framework's tooltip window polls the mouse on timers of its own, on and off the frames.
-    editor.setTooltipsShown (false);
+    ASSERT_TRUE (editor.areTooltipsShown());
+    movePointerTo ({1900, 1000}); // elsewhere
     const auto idle = idleWakesPerSecond (editor);
     EXPECT_LT (idle, floor + 8.0) << "an empty window: " << floor;
+}
+
+TEST (EditorIdle, TheTooltipWindowLooksForTheMouseOnlyWhileItIsOverTheEditor)
+{
+    SolvarkProcessor processor;
+    SolvarkEditor editor (processor);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    editor.toFront (true); // the framework shows tips only while a window of the process has the keyboard
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.isShowing(); }, 10000));
+    const auto knob = editor.getPanel().getControls().front()->getScreenBounds().getCentre();
+
+    movePointerTo (knob);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.getTooltipWindow() != nullptr; }, 10000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.getTooltipWindow()->isVisible(); }, 10000))
+        << "the knob's tip shows";
+
+    movePointerTo ({1900, 1000});
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.getTooltipWindow() == nullptr; }, 10000));
+
+    editor.setTooltipsShown (false);
+    movePointerTo (knob);
+    runMessageLoop (1000);
+    EXPECT_EQ (editor.getTooltipWindow(), nullptr) << "tooltips turned off";
+    editor.setTooltipsShown (true);
+    EXPECT_NE (editor.getTooltipWindow(), nullptr) << "turned on with the mouse over the editor";
+    editor.removeFromDesktop();
 }
 
 TEST (EditorScale, FitExamples)
@@ -115,14 +153,15 @@ TEST (Editor, BuildsTheWindowAndLeavesTheStoredScaleAlone)
     EXPECT_EQ (editor.getConstrainer()->getMaximumHeight(), 680);
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &editor.getMenuLook());
     EXPECT_EQ (&editor.getLookAndFeel(), &editor.getMenuLook());
-    EXPECT_NE (editor.getTooltipWindow(), nullptr) << "tooltips are on by default";
+    EXPECT_TRUE (editor.areTooltipsShown()) << "tooltips are on by default";
     EXPECT_EQ (editor.getPanel().getControls().front()->getTooltip(), paramHelp ("amount"));
     EXPECT_FLOAT_EQ (processor.platform.getUiScale(), 0.0f);
 
     editor.setTooltipsShown (false);
+    EXPECT_FALSE (editor.areTooltipsShown());
     EXPECT_EQ (editor.getTooltipWindow(), nullptr);
     editor.setTooltipsShown (true);
-    EXPECT_NE (editor.getTooltipWindow(), nullptr);
+    EXPECT_TRUE (editor.areTooltipsShown());
 }
 
 TEST (Editor, TopBarFollowsThePlatformAndDrivesIt)
