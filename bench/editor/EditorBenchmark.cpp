@@ -1,5 +1,5 @@
+#include "ProcessCost.h"
 #include "editor/SolvarkEditor.h"
-#include "support/IsolatedHome.h"
 #include "support/MessageLoop.h"
 
 #include <algorithm>
@@ -8,31 +8,10 @@
 #include <cmath>
 #include <functional>
 #include <malloc.h>
-#include <sys/resource.h>
 #include <thread>
-// Last: Xlib's macros (None, Bool) clash with names above.
-#include <X11/Xlib.h>
-
-namespace juce::detail
-{
-// JUCE's Linux run loop step (juce_Messaging_linux.cpp): waits for and dispatches the next callback.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce::detail
 
 namespace
 {
-/** The message loop as a host runs it, asleep until something is due, for about this long: returns how
-    many times it woke. */
-int runIdleLoop (int milliseconds)
-{
-    // The processor's own timer wakes the loop at least every 33 ms.
-    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-    auto wakes = 0;
-    for (; juce::Time::getMillisecondCounterHiRes() < end; ++wakes)
-        juce::detail::dispatchNextMessageOnSystemQueue (false);
-    return wakes;
-}
-
 /** Heap bytes in use, mapped blocks included: what an editor really holds, whatever the allocator keeps. */
 std::int64_t heapBytes()
 {
@@ -53,24 +32,6 @@ juce::Colour paintAt (juce::Component& component, float scale)
     return image.getPixelAt (0, 0);
 }
 
-/** The process's CPU time so far (user and system), in seconds. */
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage (RUSAGE_SELF, &usage);
-    const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
-    return seconds (usage.ru_utime) + seconds (usage.ru_stime);
-}
-
-/** Times any thread of the process went to sleep and was woken again: a load-independent measure of
-    how often the process wakes. */
-double processWakeups()
-{
-    rusage usage{};
-    getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_nvcsw;
-}
-
 struct LoopCost
 {
     double cpuPercent = 0.0;
@@ -85,13 +46,13 @@ LoopCost costOverMessageLoop()
     std::vector<double> cpuRuns, wakeupRuns, loopRuns;
     for (int i = 0; i < 3; ++i)
     {
-        const auto cpu = processCpuSeconds();
-        const auto wakeups = processWakeups();
+        const auto cpu = solvark::bench::processCpuSeconds();
+        const auto wakeups = solvark::bench::processWakeups();
         const auto wall = juce::Time::getMillisecondCounterHiRes();
-        const auto loopWakes = runIdleLoop (1000);
+        const auto loopWakes = solvark::testing::countLoopWakes (1000);
         const auto seconds = (juce::Time::getMillisecondCounterHiRes() - wall) * 0.001;
-        cpuRuns.push_back (100.0 * (processCpuSeconds() - cpu) / seconds);
-        wakeupRuns.push_back ((processWakeups() - wakeups) / seconds);
+        cpuRuns.push_back (100.0 * (solvark::bench::processCpuSeconds() - cpu) / seconds);
+        wakeupRuns.push_back ((solvark::bench::processWakeups() - wakeups) / seconds);
         loopRuns.push_back (loopWakes / seconds);
     }
     std::sort (cpuRuns.begin(), cpuRuns.end());
@@ -165,7 +126,7 @@ void editorCpu (benchmark::State& state, bool drums)
         editor->setVisible (true);
     }
     // Let the window map and the needle settle before measuring.
-    runIdleLoop (1500);
+    solvark::testing::countLoopWakes (1500);
 
     measureMessageLoop (state);
 }
@@ -182,7 +143,7 @@ void emptyWindowIdleCpu (benchmark::State& state)
     window.setSize (960, 340);
     window.addToDesktop (0);
     window.setVisible (true);
-    runIdleLoop (1500);
+    solvark::testing::countLoopWakes (1500);
 
     measureMessageLoop (state);
 }
@@ -299,18 +260,3 @@ BENCHMARK (editorDrumsCpu)->Arg (0)->Arg (100)->Arg (150)->Arg (200)->Iterations
 BENCHMARK (panelPaint)->Arg (100)->Arg (150)->Arg (200)->Arg (300)->Unit (benchmark::kMillisecond);
 BENCHMARK (panelCompose)->Arg (100)->Arg (150)->Arg (200)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorMemory)->Arg (100)->Arg (150)->Arg (200)->Iterations (1)->Unit (benchmark::kMillisecond);
-
-/** A bare Xvfb has no window manager: JUCE's queries of its atoms fail with BadAtom, which Xlib's
-    default handler would turn into an exit. Hosts install a tolerant handler as well. */
-int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
-
-int main (int argc, char** argv)
-{
-    XSetErrorHandler (ignoreXErrors);
-    solvark::testing::isolateHome();
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

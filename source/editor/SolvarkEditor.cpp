@@ -65,8 +65,6 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     refreshTopBar();
     pushMidiMappings();
     updates.attach();
-    // The top bar's catch-all refresh and the on-screen check; a faster timer would wake the process for nothing.
-    startTimer (264);
 }
 
 SolvarkEditor::~SolvarkEditor()
@@ -74,7 +72,6 @@ SolvarkEditor::~SolvarkEditor()
     // Our alerts (save-as confirm, update notice, messages) belong to the view and are drawn with menuLook:
     // they let go of it before it goes with the members.
     tavu::closeAlerts (view);
-    stopTimer();
     solvarkProcessor.platform.changeBroadcaster.removeChangeListener (this);
     solvarkProcessor.undoManager.removeChangeListener (this);
     solvarkProcessor.platform.midiLearn.removeChangeListener (this);
@@ -110,11 +107,21 @@ void SolvarkEditor::paint (juce::Graphics& g)
     g.fillAll (menuLook.findColour (juce::ResizableWindow::backgroundColourId));
 }
 
-void SolvarkEditor::timerCallback()
+void SolvarkEditor::onFrame()
 {
+    updateTooltipWindow();
+
     // Nothing is on a lost display to refresh or to wait for.
-    if (solvark::DisplayConnection::wasLost())
-        return stopTimer();
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    if (now - lastRefreshMs < 264.0 || solvark::DisplayConnection::wasLost())
+        return;
+
+    lastRefreshMs = now;
+    refreshTick();
+}
+
+void SolvarkEditor::refreshTick()
+{
 
     if (!shownAtItsSize && getWidth() == juce::roundToInt ((float) editorWidth * uiScale) &&
         tavu::isWindowOnScreen (*this))
@@ -255,14 +262,24 @@ void SolvarkEditor::parentHierarchyChanged()
 
 void SolvarkEditor::setTooltipsShown (bool shown)
 {
-    if (shown && tooltipWindow == nullptr)
+    tooltipsShown = shown;
+    updateTooltipWindow();
+}
+
+void SolvarkEditor::updateTooltipWindow()
+{
+    // The component the framework last saw the mouse over: no question to the window system.
+    const auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    const auto wanted = tooltipsShown && under != nullptr && (under == this || isParentOf (under));
+
+    if (wanted && tooltipWindow == nullptr)
     {
         // In the view, so that the tips grow with the editor like everything else it shows.
         tooltipWindow = std::make_unique<juce::TooltipWindow> (&view, 700);
         tooltipWindow->setLookAndFeel (&tooltipLook);
         tooltipWindow->setAlwaysOnTop (true);
     }
-    else if (!shown && tooltipWindow != nullptr)
+    else if (!wanted && tooltipWindow != nullptr)
     {
         tooltipWindow->setLookAndFeel (nullptr);
         tooltipWindow.reset();

@@ -23,10 +23,9 @@
     that scales between 0.75 and 2.0. It follows the Platform, the undo history and the MIDI-learn
     map through change messages and hosts one glass overlay at a time.
 
-    Message thread only. The host wrapper deletes it; destruction stops the timer and removes the
-    listeners before anything else goes, and gives the process default look back only if it is
-    still this editor's. */
-class SolvarkEditor : public juce::AudioProcessorEditor, public juce::ChangeListener, public juce::Timer
+    Message thread only. The host wrapper deletes it; destruction removes the listeners before
+    anything else goes, and gives the process default look back only if it is still this editor's. */
+class SolvarkEditor : public juce::AudioProcessorEditor, public juce::ChangeListener
 {
 public:
     explicit SolvarkEditor (SolvarkProcessor& processor);
@@ -36,7 +35,8 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    void timerCallback() override;
+    /** The top bar's catch-all refresh and the on-screen check, about four times a second. */
+    void refreshTick();
     bool keyPressed (const juce::KeyPress& key) override;
 
     void refreshTopBar();
@@ -72,6 +72,8 @@ public:
     tavu::GlassOverlay* getOverlay() const { return overlay.get(); }
     tavu::PresetBrowser* getBrowser() const { return browser; }
     juce::LookAndFeel& getMenuLook() { return menuLook; }
+    bool areTooltipsShown() const { return tooltipsShown; }
+    /** The tooltip window, while tooltips are shown and the mouse is over the editor. */
     juce::TooltipWindow* getTooltipWindow() const { return tooltipWindow.get(); }
     solvark::ui::UpdateNotices& getUpdateNotices() { return updates; }
     solvark::ui::PresetDialogs& getPresetDialogs() { return dialogs; }
@@ -107,6 +109,11 @@ private:
     void wireFeatures();
     solvark::ui::MainMenuActions mainMenuActions();
     juce::Rectangle<int> screenUserArea() const;
+    void onFrame();
+    /** The framework's tooltip window asks the window system where the mouse is on two timers of its
+        own while it exists; it only shows the tips of components in the editor's window, so it exists
+        only while the mouse is over the editor. */
+    void updateTooltipWindow();
 
     SolvarkProcessor& solvarkProcessor;
     /** Before any member sets text: the plug-in's background job may be loading the fonts (JUCE's font
@@ -124,13 +131,18 @@ private:
     tavu::PresetBrowser* browser = nullptr; // not owning: the overlay's content while it shows the browser
     tavu::AboutCard* aboutCard = nullptr;   // not owning: the overlay's content while it shows the About card
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    bool tooltipsShown = true;
     solvark::ui::PresetDialogs dialogs{*this, view, menuLook, solvarkProcessor.platform}; // holds the open file dialog
     tavu::EmbeddedFocus embeddedFocus{*this};
-    tavu::StrandedXEvents strandedEvents; // the menus', dialogs' and overlays' Expose events reach their windows
+    tavu::StrandedXEvents strandedEvents{*this}; // the menus', dialogs' and overlays' Expose events reach their windows
     float uiScale = 1.0f;
     bool applyingScale = false;
     bool shownAtItsSize = false;
     bool refitPosted = false;
+    double lastRefreshMs = 0.0;
+    /** The periodic refresh rides on the frames the framework runs for the window anyway: a timer of
+        its own would wake an idle process for it. */
+    juce::VBlankAttachment frames{this, [this] { onFrame(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkEditor)
 };

@@ -5,6 +5,7 @@
 #include "services/OutsideText.h"
 
 #include <cmath>
+#include <utility>
 
 namespace solvark::ui
 {
@@ -142,13 +143,29 @@ void SolvarkPanel::tick (double nowSeconds)
     {
         ticking = false;
         restingInputs = inputs;
+        mayHaveChangedAtRest();
     }
+}
+
+bool SolvarkPanel::mayHaveChangedAtRest()
+{
+    auto changed = std::exchange (paintedOtherLook, false);
+    restingValues.resize (controls.size());
+
+    for (size_t i = 0; i < controls.size(); ++i)
+    {
+        const auto value = controls[i]->getParameter().getValue();
+        changed = changed || controls[i]->isMoved() || !juce::exactlyEqual (value, restingValues[i]);
+        restingValues[i] = value;
+    }
+
+    return changed;
 }
 
 void SolvarkPanel::watchWhileResting (double nowSeconds)
 {
     // New meter values move the needle; a parameter the host changed repaints its control here.
-    if (meterInputs() != restingInputs || repaintChanges() || learnTargetId.isNotEmpty())
+    if (meterInputs() != restingInputs || (mayHaveChangedAtRest() && repaintChanges()) || learnTargetId.isNotEmpty())
     {
         startTicking();
         onFrame (nowSeconds);

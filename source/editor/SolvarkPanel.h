@@ -105,6 +105,9 @@ private:
     MeterInputs meterInputs() const;
     void startTicking();
     void watchWhileResting (double nowSeconds);
+    /** Whether a control's value or drag, or a paint, may have changed the look since the last call:
+        a frame at rest compares a few numbers and builds no look. */
+    bool mayHaveChangedAtRest();
     Look currentLook() const;
     /** Marks what a paint drew differently from the last look asked for, so the next tick repaints it. */
     void noteDrawn (const Look& drawn);
@@ -144,9 +147,11 @@ private:
     std::vector<juce::Rectangle<float>> partAreas; // the static layer's entries' areas
     std::vector<int> knobFrames;                   // per control: its film strip's frames (knobs)
     PanelStaticLayer staticLayer;
-    Look shown;                // what the last repaints asked for
-    int quietTicks = 0;        // ticks in a row that asked for no repaint
-    MeterInputs restingInputs; // what the meter showed when the ticks stopped
+    Look shown;                       // what the last repaints asked for
+    int quietTicks = 0;               // ticks in a row that asked for no repaint
+    MeterInputs restingInputs;        // what the meter showed when the ticks stopped
+    std::vector<float> restingValues; // per control: its parameter's value when last looked at rest
+    bool paintedOtherLook = false;    // a paint drew values the last repaints did not ask for
     /** Ticks while something moves; at rest, looks for anything that would move. */
     juce::VBlankAttachment screenFrames;
 

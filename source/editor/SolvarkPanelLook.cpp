@@ -43,15 +43,27 @@ void SolvarkPanel::noteDrawn (const Look& drawn)
 {
     // A value that moved between a tick and this paint: the paint shows it, the tick did not ask
     // for it; a value that NaN and -1 never equal makes the next tick repaint that area.
+    // A frame at rest looks again only when told.
+    const auto stale = [this] { paintedOtherLook = true; };
+
     for (size_t i = 0; i < drawn.parts.size() && i < shown.parts.size(); ++i)
         if (!juce::exactlyEqual (drawn.parts[i], shown.parts[i]))
+        {
             shown.parts[i] = std::nanf ("");
+            stale();
+        }
 
     if (!juce::exactlyEqual (drawn.needleAngle, shown.needleAngle))
+    {
         shown.needleAngle = std::nanf ("");
+        stale();
+    }
 
     if (drawn.pulse != shown.pulse)
+    {
         shown.pulse = -1;
+        stale();
+    }
 
     for (size_t i = 0; i < drawn.bubbles.size() && i < shown.bubbles.size(); ++i)
     {
@@ -59,6 +71,7 @@ void SolvarkPanel::noteDrawn (const Look& drawn)
         {
             shown.bubbles[i] = shown.bubbles[i].getUnion (drawn.bubbles[i]);
             shown.bubbleTexts.set ((int) i, "\n");
+            stale();
         }
     }
 }

@@ -8,18 +8,7 @@
 
 namespace tavu
 {
-namespace
-{
-    /** Often enough that a window uncovered by a closing menu shows its own pixels again within
-        100 ms, with the repaint that follows. */
-    constexpr int checkEveryMs = 25;
-} // namespace
-
-StrandedXEvents::StrandedXEvents() { startTimer (checkEveryMs); }
-
-StrandedXEvents::~StrandedXEvents() { stopTimer(); }
-
-void StrandedXEvents::timerCallback() { dispatch(); }
+StrandedXEvents::StrandedXEvents (juce::Component& window) : frames (&window, [] { dispatch(); }) {}
 
 bool StrandedXEvents::dispatch()
 {

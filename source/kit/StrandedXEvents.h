@@ -13,17 +13,21 @@ namespace tavu
     server reads what came before the answer. Such events then wait until something else arrives
     on the socket, which in a quiet host may be seconds later: the picture of a closed menu or dialog
     stays on the plug-in's window until the mouse moves over it. While this object lives, events left
-    waiting are handled within a few frames. Message thread only; a lost connection is left alone. */
-class StrandedXEvents final : private juce::Timer
+    waiting are handled at the window's next frame.
+
+    The look rides on the frames the framework runs for every window of its own anyway: a timer would
+    wake an idle process many more times a second, only to find the queue empty. Message thread only;
+    a lost connection is left alone. */
+class StrandedXEvents final
 {
 public:
-    StrandedXEvents();
-    ~StrandedXEvents() override;
+    /** Looks at every frame of the window the component is on. */
+    explicit StrandedXEvents (juce::Component& window);
 
     /** Handles the events waiting in Xlib's queue, if any; whether there were. */
     static bool dispatch();
 
 private:
-    void timerCallback() override;
+    juce::VBlankAttachment frames;
 };
 } // namespace tavu

@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "MenuInspection.h"
+#include "PointerMove.h"
 #include "editor/SolvarkEditor.h"
 #include "kit/KitTestSupport.h"
 #include "kit/PresetMetaPlate.h"
@@ -156,7 +157,12 @@ const Popup popups[] = {
     {"tooltip",
      [] (SolvarkEditor& editor) -> juce::Component*
      {
+         // The tooltip window exists while the mouse is over the editor.
+         solvark::testing::movePointerTo (editor.getTopBar().getScreenBounds().getCentre());
+         pumpUntil ([&editor] { return editor.getTooltipWindow() != nullptr; });
          auto* tips = editor.getTooltipWindow();
+         if (tips == nullptr)
+             return nullptr;
          tips->displayTip (editor.getTopBar().getScreenBounds().getCentre(), "Undo the last change");
          return tips;
      }},

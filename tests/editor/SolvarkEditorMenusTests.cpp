@@ -85,12 +85,10 @@ TEST_F (EditorMenus, TheFirstEditorChecksOnceAndTheBadgeFollowsWithoutAChangeMes
     ASSERT_TRUE (pumpUntil ([&] { return checker.state.load() == 2; }));
     EXPECT_EQ (manifestRequests(), 1u);
 
-    // The badge follows within eight timer ticks even if no change message came. The ticks are
-    // driven here, without the message loop, so a loaded machine cannot make them late.
-    first.stopTimer();
+    // The badge follows at the next refresh tick even if no change message came. The tick is driven
+    // here, without the message loop, so a loaded machine cannot make it late.
     first.getTopBar().setBadge ({});
-    for (int tick = 0; tick < 8; ++tick)
-        first.timerCallback();
+    first.refreshTick();
     EXPECT_EQ (first.getTopBar().badgeText(), "UPDATE");
     EXPECT_EQ (frontAlert(), nullptr) << "an automatic check of a normal update stays quiet";
 

@@ -1,7 +1,12 @@
 #include "PanelTestSupport.h"
+#include "PointerMove.h"
 #include "editor/EditorScale.h"
 #include "editor/ParamHelp.h"
 #include "editor/SolvarkEditor.h"
+
+#include <algorithm>
+#include <vector>
+// Last: Xlib's macros (None, Bool) clash with names above.
 
 using namespace solvark::testing;
 using namespace solvark::ui;
@@ -25,6 +30,65 @@ juce::MemoryBlock stateWithUiSize (const juce::String& uiSize)
     juce::MemoryBlock damaged;
     juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
     return damaged;
+}
+
+/** Wake-ups a second of the message loop, run as a host runs it, with the window on the screen and
+    settled (mapped, painted, the needle at rest): the median of five short spans, as a busy machine
+    sometimes runs a span's frames late and merges them. */
+double idleWakesPerSecond (juce::Component& window)
+{
+    window.addToDesktop (0);
+    window.setVisible (true);
+    runMessageLoop (1500);
+    std::vector<double> spans;
+    for (int i = 0; i < 5; ++i)
+        spans.push_back (countLoopWakes (600) / 0.6);
+    window.removeFromDesktop();
+    std::sort (spans.begin(), spans.end());
+    return spans[2];
+}
+
+/** The framework runs frames for every window of its own; what an idle editor checks periodically
+    rides on them instead of waking the process itself. */
+TEST (EditorIdle, AnIdleEditorWakesTheProcessAboutAsOftenAsAnEmptyWindow)
+{
+    SolvarkProcessor processor;
+    juce::Component empty;
+    empty.setOpaque (true);
+    empty.setSize (960, 340);
+    const auto floor = idleWakesPerSecond (empty);
+    SolvarkEditor editor (processor);
+    ASSERT_TRUE (editor.areTooltipsShown());
+    movePointerTo ({1900, 1000}); // elsewhere
+    const auto idle = idleWakesPerSecond (editor);
+    EXPECT_LT (idle, floor + 8.0) << "an empty window: " << floor;
+}
+
+TEST (EditorIdle, TheTooltipWindowLooksForTheMouseOnlyWhileItIsOverTheEditor)
+{
+    SolvarkProcessor processor;
+    SolvarkEditor editor (processor);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    editor.toFront (true); // the framework shows tips only while a window of the process has the keyboard
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.isShowing(); }, 10000));
+    const auto knob = editor.getPanel().getControls().front()->getScreenBounds().getCentre();
+
+    movePointerTo (knob);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return editor.getTooltipWindow() != nullptr; }, 10000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.getTooltipWindow()->isVisible(); }, 10000))
+        << "the knob's tip shows";
+
+    movePointerTo ({1900, 1000});
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.getTooltipWindow() == nullptr; }, 10000));
+
+    editor.setTooltipsShown (false);
+    movePointerTo (knob);
+    runMessageLoop (1000);
+    EXPECT_EQ (editor.getTooltipWindow(), nullptr) << "tooltips turned off";
+    editor.setTooltipsShown (true);
+    EXPECT_NE (editor.getTooltipWindow(), nullptr) << "turned on with the mouse over the editor";
+    editor.removeFromDesktop();
 }
 
 TEST (EditorScale, FitExamples)
@@ -80,14 +144,15 @@ TEST (Editor, BuildsTheWindowAndLeavesTheStoredScaleAlone)
     EXPECT_EQ (editor.getConstrainer()->getMaximumHeight(), 680);
     EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &editor.getMenuLook());
     EXPECT_EQ (&editor.getLookAndFeel(), &editor.getMenuLook());
-    EXPECT_NE (editor.getTooltipWindow(), nullptr) << "tooltips are on by default";
+    EXPECT_TRUE (editor.areTooltipsShown()) << "tooltips are on by default";
     EXPECT_EQ (editor.getPanel().getControls().front()->getTooltip(), paramHelp ("amount"));
     EXPECT_FLOAT_EQ (processor.platform.getUiScale(), 0.0f);
 
     editor.setTooltipsShown (false);
+    EXPECT_FALSE (editor.areTooltipsShown());
     EXPECT_EQ (editor.getTooltipWindow(), nullptr);
     editor.setTooltipsShown (true);
-    EXPECT_NE (editor.getTooltipWindow(), nullptr);
+    EXPECT_TRUE (editor.areTooltipsShown());
 }
 
 TEST (Editor, TopBarFollowsThePlatformAndDrivesIt)

@@ -1,6 +1,7 @@
 #include "PanelTestSupport.h"
 #include "editor/PanelLayoutFile.h"
 #include "kit/KitTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include <optional>
 
@@ -135,6 +136,37 @@ TEST_F (PanelRepaintTest, ItsTicksRestWhileNothingMovesAndWakeForWhatWouldMove)
         EXPECT_TRUE (runMessageLoopUntil ([this] { return panel().isTicking(); }, 20000)) << c.what;
         c.undo();
     }
+}
+
+/** The window's frames come at the screen's rate whether the panel moves or not: at rest each one only
+    compares the meter and the controls' values with what they were. */
+TEST_F (PanelRepaintTest, ItsFramesAtRestAllocateNothingAndAskForNoRepaint)
+{
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return !panel().isTicking(); }, 20000));
+    requests->areas.clear();
+    const AllocationCounter counter;
+    for (int frame = 0; frame < 120; ++frame)
+        panel().onFrame (now += 1.0 / 60.0);
+    EXPECT_EQ (counter.allocations(), 0u);
+    EXPECT_EQ (requests->count(), 0);
+    EXPECT_FALSE (panel().isTicking());
+}
+
+TEST_F (PanelRepaintTest, AtRestAPaintOfAValueThatWentBackIsRepaintedAtTheNextFrame)
+{
+    ASSERT_TRUE (runMessageLoopUntil ([this] { return !panel().isTicking(); }, 20000));
+    auto& amount = param ("amount");
+    const auto was = amount.getValue();
+    requests->areas.clear();
+
+    // Between two frames the host moves the knob, a paint shows it there, and the host moves it back.
+    amount.setValueNotifyingHost (0.1f);
+    tavu::testing::paintImage (960, 300, [this] (juce::Graphics& g) { panel().paint (g); });
+    amount.setValueNotifyingHost (was);
+    panel().onFrame (now += 1.0 / 60.0);
+
+    EXPECT_TRUE (requests->areas.containsRectangle (controlNamed (panel(), "amount").getBounds()))
+        << requests->areas.getBounds().toString();
 }
 
 TEST_F (PanelRepaintTest, TheWokenNeedleMovesAsItWouldHaveFromRest)

@@ -21,6 +21,15 @@ void runMessageLoop (int milliseconds)
     } while (juce::Time::currentTimeMillis() < end);
 }
 
+int countLoopWakes (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    auto wakes = 0;
+    for (; juce::Time::getMillisecondCounterHiRes() < end; ++wakes)
+        juce::detail::dispatchNextMessageOnSystemQueue (false);
+    return wakes;
+}
+
 bool runMessageLoopUntil (const std::function<bool()>& done, int milliseconds)
 {
     for (int waited = 0; waited < milliseconds && !done(); waited += 10)
