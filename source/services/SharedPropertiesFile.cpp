@@ -94,14 +94,6 @@ SharedPropertiesFile::~SharedPropertiesFile()
     save (4 * defaultLockWaitMs, true);
 }
 
-juce::File SharedPropertiesFile::lockedFolder() const { return diskFile.getParentDirectory(); }
-
-bool SharedPropertiesFile::hasUnsavedEdits() const
-{
-    const juce::ScopedLock sl (getLock());
-    return !unsaved.empty();
-}
-
 void SharedPropertiesFile::propertyChanged()
 {
     // A plain setValue or removeValue: what it changed becomes an edit of its key.
@@ -151,9 +143,11 @@ bool SharedPropertiesFile::save (int lockWaitMs, bool evenWithoutLock)
         return false;
     };
 
-    if (!diskFile.getParentDirectory().createDirectory())
+    // Every sharer locks the folder that holds the file to save.
+    const auto folder = diskFile.getParentDirectory();
+    if (!folder.createDirectory())
         return failed ("no settings folder", false);
-    const HeldLock sharersLock (lockedFolder(), lockWaitMs);
+    const HeldLock sharersLock (folder, lockWaitMs);
     if (sharersLock.state == HeldLock::State::heldByAnother && !evenWithoutLock)
     {
         retryAfter = 0;

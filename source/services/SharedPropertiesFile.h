@@ -55,11 +55,6 @@ public:
         again without waiting for the lock. */
     void upToDate();
 
-    bool hasUnsavedEdits() const;
-
-    /** What every sharer locks to save: the folder that holds the file. */
-    juce::File lockedFolder() const;
-
     static constexpr int defaultLockWaitMs = 250;
 
 protected:
