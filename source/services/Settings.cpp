@@ -435,9 +435,13 @@ void storeList (const juce::String& key, const juce::StringArray& entries, ListE
 {
     // The caller's list is this process's view changed: what it removed and added is applied to the list
     // as it is on disk now, so that entries another process changed meanwhile stay as that one left them.
+    // The base is the view the caller read, not the disk again: an entry another process added since
+    // would count as one the caller removed.
+    const juce::ScopedLock sl (lock);
+    const auto base = owner != nullptr ? listEntries (owner->getValue (key)) : readList (key);
     editList (
         key,
-        [base = readList (key), entries, newest] (juce::StringArray onDisk)
+        [base, entries, newest] (juce::StringArray onDisk)
         { return onDisk == base ? entries : merged (base, entries, std::move (onDisk), newest); },
         newest);
 }

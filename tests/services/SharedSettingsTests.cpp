@@ -220,6 +220,21 @@ TEST_F (SharedSettingsTest, TwoProcessesTakingTurnsKeepEachOthersChanges)
     EXPECT_EQ (listOnDisk (keys::hiddenPresets), juce::StringArray ({"Hidden by A", "Hidden by B"}));
 }
 
+TEST_F (SharedSettingsTest, AListStoredFromWhatThisProcessReadKeepsWhatAnotherAddedSince)
+{
+    tavu::settings::storeList (keys::favourites, {"U:old"}, ListEnd::back);
+    Sharer b (steps ("B"));
+    ASSERT_TRUE (b.started());
+
+    // Another process adds between this one's read of the list and its store, as happens under load.
+    auto favourites = tavu::settings::readList (keys::favourites);
+    b.run ("add");
+    favourites.add ("U:mine");
+    tavu::settings::storeList (keys::favourites, favourites, ListEnd::back);
+
+    EXPECT_EQ (listOnDisk (keys::favourites), juce::StringArray ({"U:old", "U:added in B", "U:mine"}));
+}
+
 TEST_F (SharedSettingsTest, TwoProcessesAddingAtOnceKeepEveryFavourite)
 {
     Sharer a (steps ("A")), b (steps ("B"));
