@@ -3,6 +3,7 @@
 #include "clap/ClapExtensionTables.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace solvark::clap
 {
@@ -15,6 +16,14 @@ namespace
     }
 
     constexpr std::uint32_t maxSupportedFrames = 1u << 20;
+
+    /** Qtractor answers request_restart() and latency.changed() alike by rebuilding its side of the
+        plug-in on the spot: it destroys the editor, and its own switch for the plug-in stays off
+        afterwards, so the plug-in goes unheard and sessions save it switched off. */
+    bool restartTearsDown (const abi::Host& host)
+    {
+        return host.name != nullptr && std::strncmp (host.name, "qtractor", 8) == 0;
+    }
 } // namespace
 
 const abi::Plugin* ClapPluginInstance::create (const abi::Host& host, const abi::PluginDescriptor& descriptor,
@@ -33,7 +42,8 @@ ClapPluginInstance* ClapPluginInstance::from (const abi::Plugin* p) noexcept
 
 ClapPluginInstance::ClapPluginInstance (const abi::Host& h, const abi::PluginDescriptor& descriptor,
                                         const PluginDefinition& d)
-    : host (h), definition (d), mainThread (juce::Thread::getCurrentThreadId())
+    : host (h), definition (d), mainThread (juce::Thread::getCurrentThreadId()),
+      hostTearsDownOnRestart (restartTearsDown (h))
 {
     plugin = tables::pluginTemplate();
     plugin.desc = &descriptor;
@@ -343,8 +353,10 @@ void ClapPluginInstance::reportLatencyChange()
     if (activating || processor->getLatencySamples() == hostLatency)
         return;
     // While active the host must restart us to take a new latency; when inactive it
-    // reads the latency after the next activate().
-    if (active && host.requestRestart != nullptr)
+    // reads the latency after the next activate(). A host whose restart costs the user the
+    // editor and the plug-in itself is not asked: it hears of the latency at its next
+    // activation, and get() keeps the activation's figure until then.
+    if (active && host.requestRestart != nullptr && !hostTearsDownOnRestart)
         host.requestRestart (&host);
 }
 

@@ -32,7 +32,9 @@ namespace solvark::clap
     Latency: reported to the host when activate() ends (latency.changed if it differs
     from what the host last saw), and latency.get() keeps returning that value while
     active; a change while active asks for a restart from the main thread, so the host
-    deactivates and re-activates and picks the new value up. */
+    deactivates and re-activates and picks the new value up. Qtractor is not asked: its
+    restart closes the editor and leaves the plug-in switched off, so there the new value
+    waits for the host's next activation. */
 class ClapPluginInstance final : private juce::AudioProcessorListener, private ClapMessageLoop::Client
 {
 public:
@@ -89,6 +91,7 @@ private:
     const abi::Host& host;
     const PluginDefinition& definition;
     juce::Thread::ThreadID mainThread = nullptr;
+    const bool hostTearsDownOnRestart; // see reportLatencyChange
 
     juce::SharedResourcePointer<juce::ScopedJuceInitialiser_GUI> juceLibrary;
     juce::SharedResourcePointer<ClapMessageLoop> messageLoop;

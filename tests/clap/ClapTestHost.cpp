@@ -128,12 +128,17 @@ const abi::Plugin* ClapTestHost::createPlugin (const char* id, bool offerRunLoop
     host = {};
     host.clapVersion = abi::currentVersion;
     host.hostData = this;
-    host.name = "test host";
+    host.name = hostName.c_str();
     host.vendor = "Tavu DSP";
     host.url = "https://www.tavudsp.com";
     host.version = "1.0";
     host.getExtension = hostExtension;
-    host.requestRestart = [] (const abi::Host* h) { ++self (h).restartRequests; };
+    host.requestRestart = [] (const abi::Host* h)
+    {
+        ++self (h).restartRequests;
+        if (self (h).onRestartRequest)
+            self (h).onRestartRequest();
+    };
     host.requestProcess = [] (const abi::Host*) {};
     host.requestCallback = [] (const abi::Host* h)
     {
@@ -195,6 +200,8 @@ const void* ClapTestHost::hostExtension (const abi::Host* h, const char* id)
                                           {
                                               mainThreadOnly (host);
                                               ++self (host).latencyChanges;
+                                              if (self (host).onLatencyChanged)
+                                                  self (host).onLatencyChanged();
                                           }};
     static const abi::HostGui gui{
         [] (const abi::Host*) {},

@@ -77,6 +77,12 @@ public:
     const abi::PluginFactory* factory() const { return pluginFactory; }
     std::string loadError;
 
+    /** The host's name as the plug-in reads it; set before createPlugin. */
+    std::string hostName = "test host";
+    /** Run, on the calling thread, after the count when the plug-in calls request_restart or
+        latency.changed: a host's answer to them. */
+    std::function<void()> onRestartRequest, onLatencyChanged;
+
     /** Creates and initialises the plug-in (host with or without run-loop support). */
     const abi::Plugin* createPlugin (const char* id, bool offerRunLoop = true);
     const abi::Plugin* plugin() const { return instance; }

@@ -8,23 +8,9 @@ plugin=$(realpath "${2:-build/SOLVARK_artefacts/Release/CLAP/SOLVARK.clap}")
 here=$(cd "$(dirname "$0")" && pwd)
 out=${REPRO_OUT:-$(mktemp -d /tmp/qtractor-repro.XXXXXX)}
 display=${REPRO_DISPLAY:-:77}
-mkdir -p "$out/home" "$out/run" "$out/session"
-chmod 700 "$out/run"
-export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_RUNTIME_DIR="$out/run" DISPLAY="$display"
-cc -shared -fPIC -O2 -o "$out/seq_stub.so" "$here/seq_stub.c" || exit 1
+source "$here/servers.sh"
 cc -O2 -o "$out/focus_watch" "$here/focus_watch.c" -lX11 || exit 1
 sed "s#@PLUGIN@#$plugin#; s#@DIR@#$out/session#" "$here/session.qtr" > "$out/session/focus.qtr"
-
-pids=()
-stop() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
-trap stop EXIT
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$out/xvfb.log" 2>&1 & pids+=($!)
-sleep 1
-openbox --sm-disable >"$out/openbox.log" 2>&1 & pids+=($!)
-jackd --no-realtime -d dummy -r 48000 -p 512 >"$out/jack.log" 2>&1 & pids+=($!)
-# Qtractor shows an error in place of the session without a JACK server to join.
-jack_wait -w -t 10 >/dev/null 2>&1 || { echo "no JACK server: another one runs already?" >&2; exit 1; }
-sleep 1
 LD_PRELOAD="$out/seq_stub.so" qtractor "$out/session/focus.qtr" >"$out/qtractor.log" 2>&1 & pids+=($!)
 
 window() { xwininfo -root -tree | awk -v name="$1" 'index($0, name) {print $1; exit}'; }
