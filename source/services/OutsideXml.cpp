@@ -12,7 +12,6 @@ namespace tavu::outside
 namespace
 {
     constexpr int maxDepth = 64;
-    constexpr int maxElements = 16384;
     constexpr size_t maxAttributesPerElement = 1024;
 
     bool isSpace (char c) { return c == ' ' || (c >= 9 && c <= 13); }
@@ -39,7 +38,10 @@ namespace
     class Scanner
     {
     public:
-        Scanner (const char* text, size_t size) : p (text), start (text), end (text + size) {}
+        Scanner (const char* text, size_t size, SurrogateReferences surrogatesToUse = SurrogateReferences::refused)
+            : p (text), start (text), end (text + size), surrogates (surrogatesToUse)
+        {
+        }
 
         /** After a successful run: the bytes up to the end of the root element's start tag. */
         size_t rootTagLength = 0;
@@ -249,7 +251,8 @@ namespace
                 if (p == end || digits == 0)
                     return false;
                 ++p;
-                return code >= 1 && code <= 0x10ffff && (code < 0xd800 || code > 0xdfff);
+                return code >= 1 && code <= 0x10ffff &&
+                       (code < 0xd800 || code > 0xdfff || surrogates == SurrogateReferences::letThrough);
             }
             if (!skipName() || p == end || *p != ';')
                 return false;
@@ -260,6 +263,7 @@ namespace
         const char* p;
         const char* const start;
         const char* const end;
+        const SurrogateReferences surrogates;
         int depth = 0, elements = 0;
         std::array<std::string_view, maxAttributesPerElement> names;
     };
@@ -311,19 +315,19 @@ std::optional<juce::uint64> attributeWork (const juce::String& value)
     return scanner.quotedWork;
 }
 
-size_t rootStartTagLength (const char* utf8, size_t size) noexcept
+size_t rootStartTagLength (const char* utf8, size_t size, SurrogateReferences surrogates) noexcept
 {
-    Scanner scanner (utf8, size);
+    Scanner scanner (utf8, size, surrogates);
     return scanner.run() ? scanner.rootTagLength : 0;
 }
 
-std::unique_ptr<juce::XmlElement> parseXml (const char* data, size_t size)
+std::unique_ptr<juce::XmlElement> parseXml (const char* data, size_t size, SurrogateReferences surrogates)
 {
     if (data == nullptr)
         return {};
     if (const auto* zero = static_cast<const char*> (std::memchr (data, 0, size)))
         size = (size_t) (zero - data);
-    if (!isStrictUtf8 (data, size) || !isReadableXml (data, size))
+    if (!isStrictUtf8 (data, size) || !Scanner (data, size, surrogates).run())
         return {};
     return juce::parseXML (stringFromUtf8 (data, size));
 }

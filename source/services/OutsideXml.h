@@ -5,6 +5,19 @@
 
 namespace tavu::outside
 {
+/** The most elements isReadableXml lets a document hold. */
+inline constexpr int maxElements = 16384;
+
+/** A character reference to half of a UTF-16 surrogate pair names no
+    character, yet the framework's writer writes one for each such half in a
+    text made from CESU-8 or WTF-8 bytes (a file name, say). Readers refuse
+    them; one that drops every text holding them may let them through. */
+enum class SurrogateReferences
+{
+    refused,
+    letThrough
+};
+
 /** True when the framework's XML parser can read the UTF-8 text safely and
     quickly. It refuses what that parser mishandles: a document type (its entity
     expansion reads files and recurses), a processing instruction after the
@@ -40,11 +53,13 @@ std::optional<juce::uint64> attributeWork (const juce::String& value);
 
 /** For text that isReadableXml: the number of bytes up to and including the
     end of the root element's start tag; 0 for any other text. */
-size_t rootStartTagLength (const char* utf8, size_t size) noexcept;
+size_t rootStartTagLength (const char* utf8, size_t size,
+                           SurrogateReferences surrogates = SurrogateReferences::refused) noexcept;
 
 /** Parses outside bytes as XML: up to the first zero byte, strict UTF-8 and
     readable as above, else nullptr. */
-std::unique_ptr<juce::XmlElement> parseXml (const char* data, size_t size);
+std::unique_ptr<juce::XmlElement> parseXml (const char* data, size_t size,
+                                            SurrogateReferences surrogates = SurrogateReferences::refused);
 
 /** Parses an XML file of at most `maxBytes` as the framework's file parser
     would (a UTF-8 byte order mark skipped, UTF-16 with a byte order mark

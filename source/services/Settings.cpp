@@ -5,6 +5,7 @@
 #include "services/OutsideText.h"
 #include "services/OutsideXml.h"
 #include "services/Product.h"
+#include "services/SettingsRoom.h"
 #include "services/SharedPropertiesFile.h"
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -28,19 +30,41 @@ namespace
     std::unique_ptr<SharedPropertiesFile> owner;
     bool releaserCreated = false;
 
-    /** Far above any settings file the product writes; a larger file is something else. */
-    constexpr size_t maxFileBytes = 4 << 20;
-
     /** The framework reads this much of the file to find the root element's name. */
     constexpr size_t firstReadBytes = 8192;
 
-    /** What one list may take of the file's size and of the reader's work on
-        it, so that the three lists and every other setting load together. */
-    constexpr size_t maxListBytes = maxFileBytes / 16;
-    constexpr juce::uint64 maxListWork = outside::maxQuotedWork / 4;
-
     /** Damaged files kept beside the settings file at most. */
     constexpr int maxDamagedFiles = 100;
+
+    /** Logs a line the first time only: what the file cannot hold meets every later save and look again. */
+    void logOnce (const juce::String& line)
+    {
+        // Never destroyed: the settings object's own static may still save at module unload.
+        static auto* const guard = new std::mutex();
+        static auto* const said = new juce::StringArray();
+        {
+            const std::lock_guard<std::mutex> held (*guard);
+            if (said->contains (line))
+                return;
+            if (said->size() >= 256)
+                said->clear();
+            said->add (line);
+        }
+        tavu::log (line);
+    }
+
+    /** A text as a log line can show it: the first characters, with each half of a UTF-16 pair as U+FFFD. */
+    juce::String shown (const juce::String& text)
+    {
+        juce::String result;
+        auto chars = text.getCharPointer();
+        for (int i = 0; i < 64 && !chars.isEmpty(); ++i)
+        {
+            const auto c = chars.getAndAdvance();
+            result += (c >= 0xd800 && c <= 0xdfff) || c > 0x10ffff ? (juce::juce_wchar) 0xfffd : c;
+        }
+        return (chars.isEmpty() ? result : result + "...").quoted();
+    }
 
     /** Whether the framework can write the element on one line: it crashes at
         an element that follows text among its siblings. */
@@ -161,23 +185,35 @@ namespace
         return entries;
     }
 
-    /** The list's stored text, as the file can hold it: a list too large for the
-        reader keeps the newest entries that fit. */
-    juce::String storedList (const juce::String& key, const juce::StringArray& entries, ListEnd newest)
+    /** The list's stored text, as the file can hold it: an entry it cannot hold
+        even alone is left out, and a list too large for the reader keeps the
+        newest entries that fit. */
+    juce::String storedList (const juce::String& key, const juce::StringArray& given, ListEnd newest)
     {
-        const auto stored = [&entries, newest] (int count)
-        {
+        const auto storedOf = [newest] (const juce::StringArray& list, int count) {
             return storedListText (
-                entries.joinIntoString ("\n", newest == ListEnd::front ? 0 : entries.size() - count, count));
+                list.joinIntoString ("\n", newest == ListEnd::front ? 0 : list.size() - count, count));
         };
-        const auto fits = [&stored] (int count)
+        if (fitsAsList (storedOf (given, given.size())))
+            return storedOf (given, given.size());
+
+        // No count of entries that holds such an entry fits (a name with half of a UTF-16 pair, made from
+        // CESU-8 or WTF-8 bytes, or longer than a list may be): it alone gives way. A short entry of whole
+        // characters always fits.
+        juce::StringArray entries;
+        for (const auto& entry : given)
         {
-            const auto text = stored (count);
-            const auto work = outside::attributeWork (text);
-            return text.getNumBytesAsUTF8() <= maxListBytes && work.has_value() && *work <= maxListWork;
-        };
+            if ((entry.getNumBytesAsUTF8() <= 4096 && outside::isStrictUtf8 (entry)) ||
+                fitsAsList (storedOf ({entry}, 1)))
+                entries.add (entry);
+            else
+                logOnce ("The settings list " + key +
+                         " leaves out an entry that the settings file cannot hold: " + shown (entry));
+        }
+        const auto stored = [&entries, &storedOf] (int count) { return storedOf (entries, count); };
+        const auto fits = [&stored] (int count) { return fitsAsList (stored (count)); };
         int count = entries.size();
-        if (fits (count))
+        if (count < given.size() && fits (count))
             return stored (count);
 
         int tooMany = count;
@@ -213,10 +249,12 @@ namespace
         return onDisk;
     }
 
-    /** The values of a settings document that the reader takes safely; nothing
-        for other bytes. A value that earlier writers stored as an element reads
-        as that element written on one line. */
-    std::optional<juce::StringPairArray> documentValues (const juce::MemoryBlock& bytes)
+    /** The values of a settings document that the reader takes safely, as far
+        as a save can write them back (see writableShare); nothing for other
+        bytes. A value that earlier writers stored as an element reads as that
+        element written on one line. What is left out is named in `notes`. */
+    std::optional<juce::StringPairArray> documentValues (const juce::MemoryBlock& bytes,
+                                                         juce::StringArray* notes = nullptr)
     {
         auto size = bytes.getSize();
         if (size > maxFileBytes)
@@ -226,11 +264,14 @@ namespace
             text += 3, size -= 3;
         if (size == 0 || !outside::isStrictUtf8 (text, size))
             return std::nullopt;
-        const auto rootLength = outside::rootStartTagLength (text, size);
+        // Earlier versions wrote a name holding half of a UTF-16 pair as a reference to it: only what holds
+        // one is left out.
+        constexpr auto surrogates = outside::SurrogateReferences::letThrough;
+        const auto rootLength = outside::rootStartTagLength (text, size, surrogates);
         if (rootLength == 0 || rootLength + 3 > firstReadBytes)
             return std::nullopt;
 
-        const auto xml = outside::parseXml (text, size);
+        const auto xml = outside::parseXml (text, size, surrogates);
         if (xml == nullptr || xml->getTagName() != "PROPERTIES")
             return std::nullopt;
         for (const auto* child : xml->getChildIterator())
@@ -246,13 +287,31 @@ namespace
         for (const auto* e : xml->getChildWithTagNameIterator ("VALUE"))
         {
             const auto name = e->getStringAttribute ("name");
-            if (name.isNotEmpty())
-                values.set (name, e->getFirstChildElement() != nullptr
-                                      ? e->getFirstChildElement()->toString (
-                                            juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                      : e->getStringAttribute ("val"));
+            if (name.isEmpty())
+                continue;
+            const auto value =
+                e->getFirstChildElement() != nullptr
+                    ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                    : e->getStringAttribute ("val");
+            if (outside::isStrictUtf8 (name) && outside::isStrictUtf8 (value))
+            {
+                values.set (name, value);
+                continue;
+            }
+            if (notes != nullptr)
+                notes->add ("The settings value " + shown (name) +
+                            " holds half of a UTF-16 pair, which the settings file cannot hold; " +
+                            (isList (name) ? "the entries that hold one are" : "it is") + " left out");
+            if (isList (name))
+            {
+                auto entries = listEntries (value);
+                for (int i = entries.size(); --i >= 0;)
+                    if (!outside::isStrictUtf8 (entries[i]))
+                        entries.remove (i);
+                values.set (name, storedListText (entries.joinIntoString ("\n")));
+            }
         }
-        return values;
+        return writableShare (values, notes);
     }
 
     /** The document a save writes for the values, when it reads back as them:
@@ -261,11 +320,13 @@ namespace
     std::optional<juce::MemoryBlock> documentFor (const juce::StringPairArray& values)
     {
         juce::XmlElement doc ("PROPERTIES");
-        for (int i = 0; i < values.size(); ++i)
+        // Put in from the last, as adding at the end walks all children.
+        for (int i = values.size(); --i >= 0;)
         {
-            auto* e = doc.createNewChildElement ("VALUE");
+            auto* e = new juce::XmlElement ("VALUE");
             e->setAttribute ("name", values.getAllKeys()[i]);
             e->setAttribute ("val", values.getAllValues()[i]);
+            doc.prependChildElement (e);
         }
         juce::MemoryOutputStream out;
         doc.writeTo (out, {});
@@ -285,7 +346,11 @@ namespace
         juce::MemoryBlock bytes;
         if (!file.existsAsFile() || file.getSize() > (juce::int64) maxFileBytes || !file.loadFileAsData (bytes))
             return juce::StringPairArray (false);
-        return documentValues (bytes).value_or (juce::StringPairArray (false));
+        juce::StringArray notes;
+        auto values = documentValues (bytes, &notes);
+        for (const auto& note : notes)
+            logOnce (note);
+        return values.value_or (juce::StringPairArray (false));
     }
 } // namespace
 
@@ -323,8 +388,15 @@ bool setAsideIfDamaged (const juce::File& file)
         return true;
     }
 
-    tavu::log ("The settings file " + shortenPath (file.getFullPathName()) +
-               " could not be read or moved aside; defaults are used without saving");
+    // Every later save and look meets it again: it is said once for as long as the same file stays there.
+    static auto* const guard = new std::mutex();
+    static SharedPropertiesFile::DiskStamp said;
+    const auto stamp = SharedPropertiesFile::stampOf (file);
+    const std::lock_guard<std::mutex> held (*guard);
+    if (!(stamp == said))
+        tavu::log ("The settings file " + shortenPath (file.getFullPathName()) +
+                   " could not be read or moved aside; defaults are used without saving");
+    said = stamp;
     return false;
 }
 

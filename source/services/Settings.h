@@ -39,7 +39,12 @@ juce::File folder();
     first; every child element of the root empty or holding exactly one element
     in which no element follows text (such a value is read as that element
     written on one line, and the framework's writer crashes on such an element).
-    The framework's binary forms are refused: the product writes XML. */
+    The framework's binary forms are refused: the product writes XML. A
+    reference to half of a UTF-16 pair, which earlier versions wrote for a name
+    made from CESU-8 or WTF-8 bytes, is read, and only what holds it is left
+    out: the entries of a list, any other value whole. The values are taken
+    only as far as a save can write them back beside the product's own
+    changes (see writableShare). */
 bool isReadableFile (const juce::MemoryBlock& bytes);
 
 /** Where settings files that are not readable are set aside: number 0 is
@@ -52,7 +57,8 @@ juce::File damagedFile (int number = 0);
     only bytes found damaged are moved (the file is first renamed to a name of
     this look's own and judged there; a good file saved meanwhile by another
     process goes back), and a file that is missing is not damaged. False when a
-    damaged file stays where it is. */
+    damaged file stays where it is; that is logged once for as long as the same
+    file stays. */
 bool setAsideIfDamaged (const juce::File& file);
 
 /** The module-wide settings object, never null. Loaded from disk on the first
@@ -93,7 +99,8 @@ enum class ListEnd
     when the change is saved (and again whenever the file changed before that)
     and returns it changed; the result is stored joined with "\n" and saved. A
     text that would read as the LIST element earlier versions stored lists in
-    is stored in that form; a list too large for the file to load again keeps
+    is stored in that form; an entry the file cannot hold even alone is left
+    out (and logged once); a list too large for the file to load again keeps
     its newest entries, those at `newest`, so that what the user just added is
     never what is dropped. */
 void editList (const juce::String& key, std::function<juce::StringArray (juce::StringArray)> edit, ListEnd newest);

@@ -76,6 +76,45 @@ namespace
     };
 
     juce::StringPairArray noValues() { return juce::StringPairArray (false); }
+
+    /** The file a save replaces: a settings file that is a symbolic link (into a
+        folder of dotfiles, say) stays one, and what it names gets the change. */
+    juce::File replacedFile (const juce::File& file)
+    {
+        auto target = file;
+        for (int link = 0; link < 40 && target.isSymbolicLink(); ++link)
+            target = target.getLinkedTarget();
+        return target;
+    }
+
+    /** Saves name their temporary file beside the file as juce::TemporaryFile
+        does; one that writes without the lock marks it so. */
+    juce::String temporaryStem (const juce::File& target) { return target.getFileNameWithoutExtension() + "_temp"; }
+    constexpr const char* withoutLockMark = "u";
+
+    /** Removes the temporary files that saves killed midway left beside the
+        file. Under the sharers' lock no save that took it is writing one, but
+        one that went on without it may be; such a file, and every file when
+        the lock is not held, is surely no live save's once untouched for a
+        minute. */
+    void removeLeftTemporaries (const juce::File& target, bool lockHeld)
+    {
+        const auto stem = temporaryStem (target);
+        const auto extension = target.getFileExtension();
+        const auto before = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (1);
+        for (const auto& entry : juce::RangedDirectoryIterator (target.getParentDirectory(), false,
+                                                                stem + "*" + extension, juce::File::findFiles))
+        {
+            const auto name = entry.getFile().getFileName();
+            auto mark = name.substring (stem.length(), name.length() - extension.length());
+            const bool withoutLock = mark.startsWith (withoutLockMark);
+            if (withoutLock)
+                mark = mark.substring (1);
+            if (mark.isNotEmpty() && mark.containsOnly ("0123456789abcdef_") &&
+                ((lockHeld && !withoutLock) || entry.getModificationTime() < before))
+                entry.getFile().deleteFile();
+        }
+    }
 } // namespace
 
 SharedPropertiesFile::SharedPropertiesFile (const juce::File& fileToShare,
@@ -137,7 +176,7 @@ bool SharedPropertiesFile::save (int lockWaitMs, bool evenWithoutLock)
     {
         // Another sharer's lock passes soon; anything else is tried again a while later, and said once.
         retryAfter = juce::Time::getMillisecondCounter() + (soon ? 0u : 5000u);
-        if (lastFailure != why)
+        if (why != nullptr && lastFailure != why)
             tavu::log (juce::String ("The settings could not be saved now (") + why + "); they are kept to save later");
         lastFailure = why;
         return false;
@@ -157,12 +196,13 @@ bool SharedPropertiesFile::save (int lockWaitMs, bool evenWithoutLock)
     // Under the lock no sharer writes: what the file holds now is the base of this save.
     const auto onDisk = reader (diskFile);
     if (!onDisk.has_value())
-        return failed ("a settings file that cannot be read or moved aside", false);
+        return failed (nullptr, false); // the reader says why, once for each file it cannot use
+    removeLeftTemporaries (replacedFile (diskFile), sharersLock.state == HeldLock::State::held);
     const auto values = withEdits (*onDisk);
     const auto bytes = writer (values);
     if (!bytes.has_value())
         return failed ("settings that would not read back", false);
-    if (!writeToDisk (*bytes))
+    if (!writeToDisk (*bytes, sharersLock.state == HeldLock::State::held))
         return failed ("the file cannot be written", false);
 
     seen = stampOf (diskFile);
@@ -200,10 +240,19 @@ void SharedPropertiesFile::show (const juce::StringPairArray& values)
     shown = values;
 }
 
-bool SharedPropertiesFile::writeToDisk (const juce::MemoryBlock& bytes) const
+bool SharedPropertiesFile::writeToDisk (const juce::MemoryBlock& bytes, bool lockHeld) const
 {
     // Written beside the file and moved over it in one step: a reader sees the old file or the new one.
-    juce::TemporaryFile temporary (diskFile);
+    const auto target = replacedFile (diskFile);
+    std::optional<juce::TemporaryFile> held;
+    if (lockHeld)
+        held.emplace (target);
+    else
+        held.emplace (target, target.getParentDirectory().getNonexistentChildFile (
+                                  temporaryStem (target) + withoutLockMark +
+                                      juce::String::toHexString (juce::Random::getSystemRandom().nextInt()),
+                                  target.getFileExtension(), false));
+    auto& temporary = *held;
     {
         juce::FileOutputStream out (temporary.getFile());
         if (!out.openedOk() || !out.write (bytes.getData(), bytes.getSize()))

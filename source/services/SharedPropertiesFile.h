@@ -28,7 +28,7 @@ public:
     using Edit = std::function<void (juce::StringPairArray& values)>;
 
     /** Reads a file's values; nothing when it cannot be used (it is then left
-        as it is: the caller decides about damaged files). */
+        as it is: the caller decides about damaged files, and says so). */
     using Reader = std::function<std::optional<juce::StringPairArray> (const juce::File&)>;
 
     /** The bytes to write for the values; nothing when they would not read back as them. */
@@ -47,7 +47,9 @@ public:
     /** Saves the unsaved edits; false when they stay unsaved for now (the
         lock was not had within `lockWaitMs`, or the file cannot be written:
         that is logged once, and looks try again only a while later). Where the
-        file system cannot lock the folder, saves go on without the lock. */
+        file system cannot lock the folder, saves go on without the lock. A
+        file that is a symbolic link stays one: the file it names is replaced.
+        Temporary files that killed saves left beside it are removed. */
     bool saveEdits (int lockWaitMs = defaultLockWaitMs);
 
     /** Reads the file again when it changed on disk since this object last read
@@ -57,10 +59,7 @@ public:
 
     static constexpr int defaultLockWaitMs = 250;
 
-protected:
-    void propertyChanged() override;
-
-private:
+    /** What tells one file on disk from another, and from itself changed. */
     struct DiskStamp
     {
         juce::int64 device = 0, inode = 0, size = -1, modifiedNs = 0, changedNs = 0;
@@ -68,8 +67,13 @@ private:
     };
 
     static DiskStamp stampOf (const juce::File& file);
+
+protected:
+    void propertyChanged() override;
+
+private:
     bool save (int lockWaitMs, bool evenWithoutLock);
-    bool writeToDisk (const juce::MemoryBlock& bytes) const;
+    bool writeToDisk (const juce::MemoryBlock& bytes, bool lockHeld) const;
     juce::StringPairArray withEdits (juce::StringPairArray values) const;
     void show (const juce::StringPairArray& values);
 

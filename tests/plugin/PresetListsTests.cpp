@@ -1,8 +1,13 @@
 #include "plugin/PresetLists.h"
+#include "plugin/SolvarkProcessor.h"
+#include "plugin/UserPresetLibrary.h"
 #include "services/Settings.h"
+#include "support/LogLines.h"
 
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -105,6 +110,80 @@ TEST_F (PresetLists, AListTooLargeForTheSettingsFileKeepsThePresetJustAdded)
             kept = list.size();
         }
         EXPECT_LT (kept, 10) << c.list << ": the list is full";
+    }
+}
+
+TEST_F (PresetLists, AnOddlyNamedUserPresetCostsNoOtherEntry)
+{
+    struct Name
+    {
+        const char* label;
+        std::string bytes; // of the file name, as another program made it
+        bool kept;
+    };
+    std::string longest;
+    while (longest.size() < 240)
+        longest += "\xf0\x9f\x8e\xa4 ";
+    const Name names[] = {
+        {"CESU-8 emoji", "Take \xed\xa0\xbd\xed\xb8\x80 2", false},
+        {"WTF-8 lone first half", "Mix \xed\xa0\x80", false},
+        {"WTF-8 lone second half", "\xed\xbf\xbf Bus", false},
+        {"emoji", "Vox \xf0\x9f\x8e\xa4", true},
+        {"longest file name", longest + "end", true},
+        {"XML-like text", "<LIST>U:a &#10; &amp; \"q\" <x>", true},
+    };
+    StringArray others;
+    for (int i = 1; i <= 6; ++i)
+        others.add ("U:Other " + juce::String (i));
+
+    SolvarkProcessor processor;
+    auto& platform = processor.platform;
+    for (const auto& n : names)
+    {
+        SetUp();
+        solvark::testing::clearLog();
+        for (const auto& other : others)
+            solvark::pushRecentPreset (true, other.substring (2));
+        solvark::setFavourites (others);
+        // A preset saved here, given its name where the file came from.
+        const auto saved = solvark::presetsFolder().getChildFile ("Saved.solvark");
+        ASSERT_TRUE (solvark::presetsFolder().createDirectory());
+        ASSERT_TRUE (platform.savePresetFile (saved));
+        const auto named = solvark::presetsFolder().getFullPathName().toStdString() + "/" + n.bytes + ".solvark";
+        ASSERT_EQ (std::rename (saved.getFullPathName().toRawUTF8(), named.c_str()), 0) << n.label;
+        const auto files = solvark::listUserPresetFiles();
+        ASSERT_EQ (files.size(), 1) << n.label;
+        const auto name = files[0].getFileNameWithoutExtension();
+        const auto key = solvark::presetKey (true, name);
+
+        // Loaded and starred twice, as a user who finds the star did not stay would.
+        for (int round = 0; round < 2; ++round)
+        {
+            ASSERT_TRUE (platform.loadPresetFile (files[0])) << n.label;
+            EXPECT_EQ (platform.currentName(), name) << n.label;
+            auto favourites = solvark::readSettingsList ("favourites");
+            favourites.add (key);
+            solvark::setFavourites (favourites);
+        }
+
+        const auto recent = reloaded ("recentPresets");
+        const auto favourites = reloaded ("favourites");
+        for (const auto& other : others)
+        {
+            EXPECT_TRUE (recent.contains (other)) << n.label << ": " << other;
+            EXPECT_TRUE (favourites.contains (other)) << n.label << ": " << other;
+        }
+        EXPECT_EQ (recent.contains (key), n.kept) << n.label;
+        EXPECT_EQ (favourites.contains (key), n.kept) << n.label;
+        std::printf ("[odd preset names] %s: recent keeps %d of 7, favourites %d of 7\n", n.label, recent.size(),
+                     favourites.size());
+
+        // Said once for each list it cannot stay in.
+        int said = 0;
+        for (const auto& line : solvark::testing::logLines())
+            said += line.contains ("leaves out an entry") ? 1 : 0;
+        EXPECT_EQ (said, n.kept ? 0 : 2) << n.label;
+        files[0].deleteFile();
     }
 }
 

@@ -199,6 +199,21 @@ TEST (OutsideXml, RootStartTagLength)
         EXPECT_EQ (rootStartTagLength (text.data(), text.size()), length) << text;
 }
 
+TEST (OutsideXml, ReferencesToHalfAUtf16PairOnlyWhereAReaderLetsThemThrough)
+{
+    using tavu::outside::SurrogateReferences;
+    for (const std::string text : {"<a v=\"&#55357;&#56832;\"/>", "<a>&#xDFFF;</a>", "<a><b v='&#xd800;'/></a>"})
+    {
+        EXPECT_EQ (rootStartTagLength (text.data(), text.size()), 0u) << text;
+        EXPECT_EQ (tavu::outside::parseXml (text.data(), text.size()), nullptr) << text;
+        EXPECT_GT (rootStartTagLength (text.data(), text.size(), SurrogateReferences::letThrough), 0u) << text;
+        EXPECT_NE (tavu::outside::parseXml (text.data(), text.size(), SurrogateReferences::letThrough), nullptr)
+            << text;
+    }
+    const std::string beyond = "<a v=\"&#x110000;\"/>";
+    EXPECT_EQ (tavu::outside::parseXml (beyond.data(), beyond.size(), SurrogateReferences::letThrough), nullptr);
+}
+
 TEST (OutsideXml, LimitsOfSize)
 {
     const auto nested = [] (int depth)
