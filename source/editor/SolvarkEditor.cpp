@@ -140,7 +140,11 @@ void SolvarkEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 
     refreshTopBar();
     if (source == &solvarkProcessor.platform.changeBroadcaster && browser != nullptr)
+    {
+        // A preset loaded from the top bar or the host changes the recent list.
+        browser->refreshLists();
         browser->repaint();
+    }
 }
 
 void SolvarkEditor::pushMidiMappings()
@@ -317,6 +321,7 @@ void SolvarkEditor::closeOverlay()
         overlay.reset();
     }
     browser = nullptr;
+    settingsWatch.reset();
     aboutCard = nullptr;
     updates.dropAboutReply();
 }

@@ -14,6 +14,7 @@
 #include "kit/TavuLookAndFeel.h"
 #include "kit/TopBar.h"
 #include "plugin/SolvarkProcessor.h"
+#include "services/SettingsChangeWatch.h"
 
 #include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -130,6 +131,8 @@ private:
     std::unique_ptr<tavu::GlassOverlay> overlay;
     tavu::PresetBrowser* browser = nullptr; // not owning: the overlay's content while it shows the browser
     tavu::AboutCard* aboutCard = nullptr;   // not owning: the overlay's content while it shows the About card
+    /** While the browser shows: a change of the settings file on disk makes it read its lists again. */
+    std::unique_ptr<tavu::settings::ChangeWatch> settingsWatch;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     bool tooltipsShown = true;
     solvark::ui::PresetDialogs dialogs{*this, view, menuLook, solvarkProcessor.platform}; // holds the open file dialog

@@ -42,6 +42,14 @@ void SolvarkEditor::showPresetBrowser (bool show)
     auto* opened = content.get();
     openOverlay (std::move (content), {1020, 490});
     browser = opened;
+    // The browser draws what it read; another process's or module's save is news to it, and it reads
+    // its lists again outside its painting.
+    settingsWatch = std::make_unique<tavu::settings::ChangeWatch> (
+        [this]
+        {
+            if (browser != nullptr)
+                browser->refreshLists();
+        });
     if (browser->isShowing())
         browser->grabKeyboardFocus();
 }

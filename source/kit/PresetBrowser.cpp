@@ -27,8 +27,16 @@ PresetBrowser::PresetBrowser (Callbacks callbacksToUse) : callbacks (std::move (
     searchField.addListener (this);
     addAndMakeVisible (searchField);
 
-    factoryKey.onClick = [this] { setShowFactory (!(showFactory && showUser)); };
-    userKey.onClick = [this] { setShowUser (!(showFactory && showUser)); };
+    factoryKey.onClick = [this]
+    {
+        setShowFactory (!(showFactory && showUser));
+        refreshLists();
+    };
+    userKey.onClick = [this]
+    {
+        setShowUser (!(showFactory && showUser));
+        refreshLists();
+    };
     deleteKey.onClick = [this]
     {
         if (const auto item = selectedItem(); item.has_value() && !isFactory (*item))
@@ -69,11 +77,26 @@ void PresetBrowser::refresh()
 {
     items = callbacks.items ? callbacks.items() : std::vector<Item>{};
     favourites = callbacks.favourites ? callbacks.favourites() : juce::StringArray{};
+    recent = callbacks.recentKeys ? callbacks.recentKeys() : juce::StringArray{};
     categories = buildCategories (items, callbacks.categories, callbacks.showQuickStart);
     if (!categories.contains (currentCategory))
         currentCategory = allCategory;
     clampScroll (static_cast<int> (visibleItems().size()));
     updateButtons();
+}
+
+void PresetBrowser::refreshLists()
+{
+    // Without a favourites callback the browser's own toggles are all there is.
+    auto nowFavourites = callbacks.favourites ? callbacks.favourites() : favourites;
+    auto nowRecent = callbacks.recentKeys ? callbacks.recentKeys() : juce::StringArray{};
+    if (nowFavourites == favourites && nowRecent == recent)
+        return;
+
+    favourites = std::move (nowFavourites);
+    recent = std::move (nowRecent);
+    clampScroll (static_cast<int> (visibleItems().size()));
+    repaint();
 }
 
 void PresetBrowser::setShowFactory (bool show)
@@ -109,13 +132,11 @@ void PresetBrowser::selectItem (const Item& item) { setSelectedKey (itemKey (ite
 
 int PresetBrowser::categoryCount (const juce::String& name) const
 {
-    const auto recent = callbacks.recentKeys ? callbacks.recentKeys() : juce::StringArray{};
     return static_cast<int> (filterItems (items, name, {}, favourites, recent).size());
 }
 
 std::vector<PresetBrowser::Item> PresetBrowser::visibleItems() const
 {
-    const auto recent = callbacks.recentKeys ? callbacks.recentKeys() : juce::StringArray{};
     auto list = filterItems (items, currentCategory, searchField.getText(), favourites, recent);
     list.erase (std::remove_if (list.begin(), list.end(),
                                 [this] (const Item& item) { return isFactory (item) ? !showFactory : !showUser; }),
@@ -313,6 +334,15 @@ void PresetBrowser::promptRename (const Item& item)
 
 bool PresetBrowser::keyPressed (const juce::KeyPress& key)
 {
+    // After what the key did to the list the user saw, the lists are read again.
+    const bool handled = handleKey (key);
+    if (handled)
+        refreshLists();
+    return handled;
+}
+
+bool PresetBrowser::handleKey (const juce::KeyPress& key)
+{
     const int code = key.getKeyCode();
     if (code == juce::KeyPress::escapeKey && !hasShiftCtrlOrAlt (key) && callbacks.close)
     {
@@ -352,6 +382,7 @@ bool PresetBrowser::keyPressed (const juce::KeyPress& key)
 void PresetBrowser::textEditorTextChanged (juce::TextEditor&)
 {
     scrollRow = 0;
+    refreshLists();
     repaint();
 }
 

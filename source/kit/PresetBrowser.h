@@ -13,8 +13,11 @@ namespace tavu
     and the LOAD, SAVE AS... and DELETE keys below. Shown inside a glass overlay
     at a fixed pixel size; every coordinate follows the component's own size.
 
-    Nothing is cached: every paint, key and mouse event filters the items again,
-    which keeps the list exact after any callback without invalidation rules
+    What the callbacks give is read when the browser opens, after its own
+    actions and at each click, key and search in it, and when the owner calls
+    refreshLists on hearing of a change: painting, hovering and tooltips use
+    what was read, so that they never wait on wherever the owner keeps its
+    lists. The list itself is filtered again at every event from those copies
     (a few hundred presets filter in well under a millisecond).
 
     Message thread only. The browser calls its callbacks synchronously; it may
@@ -29,8 +32,11 @@ public:
     explicit PresetBrowser (Callbacks callbacks);
     ~PresetBrowser() override;
 
-    /** Reads the items, favourites and categories again. */
+    /** Reads the items, favourites, recent keys and categories again. */
     void refresh();
+
+    /** Reads the favourites and the recent keys again and shows any change. */
+    void refreshLists();
 
     void setShowFactory (bool show);
     void setShowUser (bool show);
@@ -47,6 +53,7 @@ public:
     void selectItem (const Item& item);
 
     const juce::StringArray& getFavourites() const { return favourites; }
+    const juce::StringArray& getRecentKeys() const { return recent; }
     const std::vector<Item>& getItems() const { return items; }
 
     /** Items of a category for an empty search, ignoring the source keys. */
@@ -69,6 +76,8 @@ public:
 
     juce::TextEditor& getSearchField() { return searchField; }
     int getScrollRow() const { return scrollRow; }
+    /** The drawn row under the mouse, counted from the scroll row, or -1. */
+    int getHoveredRow() const { return hoveredRow; }
 
     //==============================================================================
     // Geometry, in the browser's own pixels
@@ -112,6 +121,8 @@ public:
 
 private:
     void updateButtons();
+    bool handleKey (const juce::KeyPress& key);
+    void press (const juce::MouseEvent& event);
     int positionOfSelected (const std::vector<Item>& visible) const;
     void clampScroll (int visibleCount);
     bool inStarCell (juce::Point<int> position) const;
@@ -119,7 +130,7 @@ private:
     void showAlert (juce::AlertWindow* window, std::function<void (int)> onResult);
     void tellFailure (const juce::String& title, const juce::String& message);
 
-    void paintCategories (juce::Graphics& g, const juce::StringArray& recent);
+    void paintCategories (juce::Graphics& g);
     void paintHeader (juce::Graphics& g);
     void paintRow (juce::Graphics& g, const Item& item, int row);
     void paintFooter (juce::Graphics& g);
@@ -128,6 +139,7 @@ private:
     std::vector<Item> items;
     juce::StringArray categories;
     juce::StringArray favourites;
+    juce::StringArray recent;
     juce::String currentCategory{allCategory};
     juce::String selectedKey;
     juce::TextEditor searchField;

@@ -141,6 +141,13 @@ void PresetBrowser::mouseExit (const juce::MouseEvent&)
 
 void PresetBrowser::mouseDown (const juce::MouseEvent& event)
 {
+    // After the press did what the user saw, the lists are read again.
+    press (event);
+    refreshLists();
+}
+
+void PresetBrowser::press (const juce::MouseEvent& event)
+{
     const auto position = event.getPosition();
     if (const int category = categoryAt (position); category >= 0)
     {
@@ -202,7 +209,6 @@ juce::String PresetBrowser::getTooltip()
 void PresetBrowser::paint (juce::Graphics& g)
 {
     const float w = static_cast<float> (getWidth()), h = static_cast<float> (getHeight());
-    const auto recent = callbacks.recentKeys ? callbacks.recentKeys() : juce::StringArray{};
 
     // Panel
     const juce::Rectangle<float> panel (18.0f, 98.0f, w - 36.0f, h - 168.0f);
@@ -226,7 +232,7 @@ void PresetBrowser::paint (juce::Graphics& g)
     g.drawEllipse (centre.x - 6.0f, centre.y - 6.0f, 12.0f, 12.0f, 1.6f);
     g.drawLine (centre.x + 4.3f, centre.y + 4.3f, centre.x + 8.5f, centre.y + 8.5f, 1.8f);
 
-    paintCategories (g, recent);
+    paintCategories (g);
     g.setColour (whiteAlpha (0.08f));
     g.fillRect (250.0f, 108.0f, 1.0f, h - 180.0f);
     paintHeader (g);
@@ -256,7 +262,7 @@ void PresetBrowser::paint (juce::Graphics& g)
     paintFooter (g);
 }
 
-void PresetBrowser::paintCategories (juce::Graphics& g, const juce::StringArray& recent)
+void PresetBrowser::paintCategories (juce::Graphics& g)
 {
     for (int i = 0; i < categories.size(); ++i)
     {

@@ -79,21 +79,36 @@ void setPresetHidden (const juce::String& factoryName, bool hide)
 
 void replaceInSettingsList (const juce::String& settingsKey, const juce::String& oldKey, const juce::String& newKey)
 {
-    if (newKey == oldKey || !readSettingsList (settingsKey).contains (oldKey, false))
+    replaceInSettingsLists (juce::StringArray (settingsKey), oldKey, newKey);
+}
+
+void replaceInSettingsLists (const juce::StringArray& settingsKeys, const juce::String& oldKey,
+                             const juce::String& newKey)
+{
+    if (newKey == oldKey)
         return;
 
-    editSettingsList (settingsKey,
-                      [oldKey, newKey] (juce::StringArray entries)
-                      {
-                          const int index = entries.indexOf (oldKey, false);
-                          if (index < 0)
+    std::vector<tavu::settings::ListEdit> edits;
+    for (const auto& settingsKey : settingsKeys)
+    {
+        if (!readSettingsList (settingsKey).contains (oldKey, false))
+            continue;
+        edits.push_back ({settingsKey,
+                          [oldKey, newKey] (juce::StringArray entries)
+                          {
+                              const int index = entries.indexOf (oldKey, false);
+                              if (index < 0)
+                                  return entries;
+                              if (newKey.isNotEmpty() && !entries.contains (newKey, false))
+                                  entries.set (index, newKey);
+                              else
+                                  entries.remove (index);
                               return entries;
-                          if (newKey.isNotEmpty() && !entries.contains (newKey, false))
-                              entries.set (index, newKey);
-                          else
-                              entries.remove (index);
-                          return entries;
-                      });
+                          },
+                          newestEnd (settingsKey)});
+    }
+    if (!edits.empty())
+        tavu::settings::editLists (std::move (edits));
 }
 
 bool showHiddenPresets() { return tavu::settings::file()->getBoolValue (showHiddenKey, false); }

@@ -24,6 +24,10 @@ void setPresetHidden (const juce::String& factoryName, bool hide);
 /** Renames a key in place, or removes it when newKey is empty or already listed. */
 void replaceInSettingsList (const juce::String& settingsKey, const juce::String& oldKey, const juce::String& newKey);
 
+/** The same in several lists, saved together: one action, one wait for the settings lock at most. */
+void replaceInSettingsLists (const juce::StringArray& settingsKeys, const juce::String& oldKey,
+                             const juce::String& newKey);
+
 bool showHiddenPresets();
 void setShowHiddenPresets (bool show);
 } // namespace solvark

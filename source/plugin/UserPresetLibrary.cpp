@@ -21,10 +21,11 @@ namespace
                a.getFileIdentifier() == b.getFileIdentifier();
     }
 
+    /** Both lists change in one save: a rename or delete waits for another process's lock at most once. */
     void replaceUserKey (const juce::String& oldName, const juce::String& newKey)
     {
-        for (auto* list : {tavu::settings::keys::favourites, tavu::settings::keys::recentPresets})
-            replaceInSettingsList (list, presetKey (true, oldName), newKey);
+        replaceInSettingsLists ({tavu::settings::keys::favourites, tavu::settings::keys::recentPresets},
+                                presetKey (true, oldName), newKey);
     }
 
     /** Moves a file to a new name that may differ only in letter case. On a

@@ -497,10 +497,19 @@ juce::StringArray readList (const juce::String& key) { return listEntries (file(
 
 void editList (const juce::String& key, std::function<juce::StringArray (juce::StringArray)> edit, ListEnd newest)
 {
+    editLists ({{key, std::move (edit), newest}});
+}
+
+void editLists (std::vector<ListEdit> edits)
+{
     const juce::ScopedLock sl (lock);
     file();
-    owner->applyEdit ([key, edit = std::move (edit), newest] (juce::StringPairArray& values)
-                      { values.set (key, storedList (key, edit (listEntries (values[key])), newest)); });
+    owner->applyEdit (
+        [edits = std::move (edits)] (juce::StringPairArray& values)
+        {
+            for (const auto& list : edits)
+                values.set (list.key, storedList (list.key, list.edit (listEntries (values[list.key])), list.newest));
+        });
 }
 
 void storeList (const juce::String& key, const juce::StringArray& entries, ListEnd newest)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <juce_data_structures/juce_data_structures.h>
+#include <vector>
 
 namespace tavu::settings
 {
@@ -104,6 +105,19 @@ enum class ListEnd
     its newest entries, those at `newest`, so that what the user just added is
     never what is dropped. */
 void editList (const juce::String& key, std::function<juce::StringArray (juce::StringArray)> edit, ListEnd newest);
+
+/** One list's change, for editLists. */
+struct ListEdit
+{
+    juce::String key;
+    std::function<juce::StringArray (juce::StringArray)> edit;
+    ListEnd newest;
+};
+
+/** Changes several lists as editList does, as one change with one save: a
+    user's action that changes several lists waits for the other processes'
+    lock at most once. */
+void editLists (std::vector<ListEdit> edits);
 
 /** Stores a list setting as `entries`, a list read from this module's settings
     and changed: the entries it removed and added are removed from and added to

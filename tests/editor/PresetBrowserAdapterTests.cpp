@@ -5,8 +5,10 @@
 #include "plugin/SolvarkProcessor.h"
 #include "plugin/UserPresetLibrary.h"
 #include "services/Settings.h"
+#include "services/SharedPropertiesFile.h"
 #include "support/LogLines.h"
 #include "support/OfflineHost.h"
+#include "support/OtherProcessLock.h"
 
 #include <gtest/gtest.h>
 
@@ -293,5 +295,51 @@ TEST_F (PresetAdapter, RenameReturnsTheFileNameOrNothingAndKeepsFilesOnFailure)
     ASSERT_NE (find ("Taken"), nullptr);
     EXPECT_EQ (find ("Taken")->settingsSummary, "AMOUNT 5.0");
     EXPECT_EQ (callbacks.favourites(), juce::StringArray ("U:New"));
+}
+
+TEST_F (PresetAdapter, RenameAndDeleteWaitForAnotherProcesssLockOnce)
+{
+    struct Case
+    {
+        const char* action;
+        std::function<bool (tavu::PresetBrowserModel::Callbacks&, const Item&)> run;
+        const char* keyAfter; // in both lists once the lock is free; empty: gone from both
+    };
+    const Case cases[] = {
+        {"rename", [] (auto& c, const Item& item) { return c.rename (item, "Renamed").isNotEmpty(); }, "U:Renamed"},
+        {"delete", [] (auto& c, const Item& item) { return c.remove (item); }, ""},
+    };
+    const int wait = tavu::settings::SharedPropertiesFile::defaultLockWaitMs;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.action);
+        solvark::presetsFolder().deleteRecursively();
+        saveUserPreset ("Mine", 4.0);
+        solvark::setFavourites ({"F:Default", "U:Mine"});
+        solvark::writeSettingsList ("recentPresets", {"U:Mine", "F:Default"});
+        const auto* item = find ("Mine");
+        ASSERT_NE (item, nullptr);
+
+        // The action changes both lists; the other process's lock costs it one wait, not one per list.
+        solvark::testing::OtherProcessLock other (tavu::settings::folder());
+        ASSERT_TRUE (other.isHeld());
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        EXPECT_TRUE (c.run (callbacks, *item));
+        const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+        EXPECT_GE (took, wait - 5) << "it waited for the lock";
+        EXPECT_LT (took, 2 * wait) << "it waited once";
+
+        other.release();
+        ASSERT_TRUE (tavu::settings::saveIfNeeded());
+        tavu::settings::release();
+        const juce::StringArray after =
+            juce::String (c.keyAfter).isEmpty() ? juce::StringArray() : juce::StringArray (c.keyAfter);
+        auto favourites = juce::StringArray ("F:Default");
+        favourites.addArray (after);
+        auto recent = after;
+        recent.add ("F:Default");
+        EXPECT_EQ (solvark::readSettingsList ("favourites"), favourites);
+        EXPECT_EQ (solvark::readSettingsList ("recentPresets"), recent);
+    }
 }
 } // namespace

@@ -32,11 +32,19 @@ struct BrowserOwner
     PresetBrowser::Callbacks callbacks (bool withModeColumn = true)
     {
         PresetBrowser::Callbacks c;
-        c.items = [this] { return items; };
+        c.items = [this]
+        {
+            ++reads;
+            return items;
+        };
         c.categories = {"VOX", "DRUMS"};
         c.showQuickStart = true;
         c.modeColumnTitle = withModeColumn ? "MODE" : "";
-        c.favourites = [this] { return storedFavourites; };
+        c.favourites = [this]
+        {
+            ++reads;
+            return storedFavourites;
+        };
         c.setFavourites = [this] (const juce::StringArray& keys) { storedFavourites = keys; };
         c.rename = [this] (const BrowserItem& item, const juce::String& name)
         {
@@ -61,7 +69,11 @@ struct BrowserOwner
         };
         c.currentKey = [this] { return currentKey; };
         c.load = [this] (const BrowserItem& item) { loaded.add (PresetBrowser::itemKey (item)); };
-        c.recentKeys = [this] { return recent; };
+        c.recentKeys = [this]
+        {
+            ++reads;
+            return recent;
+        };
         c.close = [this] { ++closes; };
         return c;
     }
@@ -71,5 +83,7 @@ struct BrowserOwner
     juce::String currentKey;
     bool renameWorks = true, removeWorks = true;
     int closes = 0;
+    /** Reads of the items, the favourites and the recent keys. */
+    int reads = 0;
 };
 } // namespace tavu::testing

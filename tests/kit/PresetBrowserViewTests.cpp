@@ -274,4 +274,79 @@ TEST_F (BrowserView, PaintsTheSelectedRowInTheGlassAccent)
     EXPECT_GT (row.getRed(), plain.getRed() + 40) << "amber over the selected row";
     EXPECT_EQ (browser->getTooltip(), "");
 }
+
+TEST_F (BrowserView, PaintingHoveringScrollingAndTooltipsReadNothing)
+{
+    // The owner's lists may live in a file: drawing and pointing use what the browser read.
+    owner.items = browserItems (12, 3);
+    owner.recent = {"F:F1", "U:U0"};
+    owner.storedFavourites = {"F:F2"};
+    auto browser = open();
+    const auto row = browser->rowBounds (1).getCentre().toFloat();
+    struct Case
+    {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"paint", [&] { browser->createComponentSnapshot (browser->getLocalBounds()); }},
+        {"hover", [&] { browser->mouseMove (mouseEventAt (*browser, row, {})); }},
+        {"tooltip", [&] { EXPECT_EQ (browser->getTooltip(), ""); }},
+        {"wheel",
+         [&] {
+             browser->mouseWheelMove (mouseEventAt (*browser, row, {}), {0.0f, -1.0f, false, false, false});
+         }},
+        {"leave", [&] { browser->mouseExit (mouseEventAt (*browser, row, {})); }},
+    };
+    for (const auto& c : cases)
+    {
+        owner.reads = 0;
+        c.run();
+        EXPECT_EQ (owner.reads, 0) << c.name;
+    }
+}
+
+TEST_F (BrowserView, TheUsersNextActionShowsListsChangedElsewhere)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (PresetBrowser&)> act;
+    };
+    const Case cases[] = {
+        {"a click on a category", [this] (PresetBrowser& b) { press (b, 100.0f, 108.0f + 31.0f * 3 + 10.0f); }},
+        {"a click on a row", [this] (PresetBrowser& b) { press (b, 500.0f, 159.0f); }},
+        {"a key", [] (PresetBrowser& b) { b.keyPressed (juce::KeyPress (juce::KeyPress::downKey)); }},
+        {"a search",
+         [] (PresetBrowser& b)
+         {
+             b.getSearchField().setText ("F", false);
+             b.textEditorTextChanged (b.getSearchField());
+         }},
+        {"a source key",
+         [] (PresetBrowser& b)
+         {
+             for (auto* child : b.getChildren())
+                 if (auto* button = dynamic_cast<juce::Button*> (child);
+                     button != nullptr && button->getName() == "USER")
+                     button->onClick();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        owner.storedFavourites = {};
+        owner.recent = {};
+        auto browser = open();
+        owner.storedFavourites = {"F:F2"};
+        owner.recent = {"U:U1", "F:F0"};
+        browser->createComponentSnapshot (browser->getLocalBounds());
+        EXPECT_TRUE (browser->getFavourites().isEmpty()) << "drawn as read";
+
+        c.act (*browser);
+        EXPECT_EQ (browser->getFavourites(), juce::StringArray ("F:F2"));
+        EXPECT_EQ (browser->getRecentKeys(), juce::StringArray ({"U:U1", "F:F0"}));
+        EXPECT_EQ (browser->categoryCount ("Recent"), 2);
+    }
+}
 } // namespace
