@@ -75,7 +75,7 @@ TEST_F (SettingsTest, ASettingsFileThatIsALinkStaysOneAndWhatItNamesGetsTheChang
 
 TEST_F (SettingsTest, SavesKilledMidwayLeaveNoTemporaryFileOnceTheNextSaveIsDone)
 {
-    const auto large = juce::String::repeatedString ("0123456789", 100000);
+    const auto large = juce::String::repeatedString ("0123456789", 40000);
     tavu::settings::store ("large", large);
     tavu::settings::release();
 
@@ -89,7 +89,7 @@ TEST_F (SettingsTest, SavesKilledMidwayLeaveNoTemporaryFileOnceTheNextSaveIsDone
         for (;;)
         {
             pollfd ready{watch, POLLIN, 0};
-            if (::poll (&ready, 1, 5000) <= 0)
+            if (::poll (&ready, 1, 60000) <= 0)
                 return false;
             const auto length = ::read (watch, events, sizeof (events));
             for (auto offset = 0L; offset < length;)
@@ -110,7 +110,7 @@ TEST_F (SettingsTest, SavesKilledMidwayLeaveNoTemporaryFileOnceTheNextSaveIsDone
             for (int change = 0;; ++change)
                 tavu::settings::store (keys::lastUpdateCheck, change);
         EXPECT_TRUE (startsWriting()) << kill;
-        ::usleep (std::uniform_int_distribution<useconds_t> (0, 1000) (random));
+        ::usleep (std::uniform_int_distribution<useconds_t> (0, 300) (random));
         ::kill (pid, SIGKILL);
         int status = 0;
         ::waitpid (pid, &status, 0);

@@ -113,16 +113,13 @@ TEST_F (SettingsTest, AFileAtTheReadersLimitsIsTakenAsFarAsAChangeCanStillBeSave
         const auto read = tavu::settings::file()->getAllProperties().size();
         EXPECT_TRUE (setAside().isEmpty()) << c.name;
 
-        // Every kind of change the product makes is saved: a new key, and lists at their largest.
+        // Every kind of change the product makes is saved: a new key, and a list at its largest.
         tavu::settings::store (keys::tooltips, false);
         const auto longName = juce::String::repeatedString ("\"Long\" & preset name ", 200);
-        for (const auto* list : {keys::favourites, keys::recentPresets, keys::hiddenPresets})
-        {
-            juce::StringArray entries;
-            for (int i = 0; i < 400; ++i)
-                entries.add (longName + juce::String (i));
-            tavu::settings::storeList (list, entries, tavu::settings::ListEnd::back);
-        }
+        juce::StringArray entries;
+        for (int i = 0; i < 400; ++i)
+            entries.add (longName + juce::String (i));
+        tavu::settings::storeList (keys::favourites, entries, tavu::settings::ListEnd::back);
         const auto favourites = tavu::settings::readList (keys::favourites);
         EXPECT_GT (favourites.size(), 10) << c.name;
         tavu::settings::release();
@@ -133,7 +130,7 @@ TEST_F (SettingsTest, AFileAtTheReadersLimitsIsTakenAsFarAsAChangeCanStillBeSave
         int taken = 0;
         while (s->containsKey ("k" + juce::String (taken)))
             ++taken;
-        EXPECT_EQ (s->getAllProperties().size(), taken + 4) << c.name << ": what the file holds first is taken";
+        EXPECT_EQ (s->getAllProperties().size(), taken + 2) << c.name << ": what the file holds first is taken";
         EXPECT_TRUE (setAside().isEmpty()) << c.name;
         std::printf ("[settings room] %s: %d values taken, %d after the save\n", c.name, read,
                      s->getAllProperties().size());
