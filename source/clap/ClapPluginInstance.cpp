@@ -1,6 +1,7 @@
 #include "clap/ClapPluginInstance.h"
 
 #include "clap/ClapExtensionTables.h"
+#include "clap/ClapText.h"
 
 #include <cmath>
 
@@ -15,6 +16,16 @@ namespace
     }
 
     constexpr std::uint32_t maxSupportedFrames = 1u << 20;
+
+    /** "<name> <version>" as the host gives them, read no further than a name could sensibly go. */
+    juce::String hostDescription (const abi::Host& host)
+    {
+        auto name = textFromHost (host.name, 256);
+        const auto version = textFromHost (host.version, 64);
+        if (name.isNotEmpty() && version.isNotEmpty())
+            name << " " << version;
+        return name;
+    }
 } // namespace
 
 const abi::Plugin* ClapPluginInstance::create (const abi::Host& host, const abi::PluginDescriptor& descriptor,
@@ -76,7 +87,7 @@ bool ClapPluginInstance::init()
     attachedToLoop = true;
 
     const auto lock = lockForHostCall();
-    processor.reset (definition.createProcessor());
+    processor.reset (definition.createProcessor (hostDescription (host)));
     if (processor == nullptr)
         return false;
 

@@ -77,6 +77,10 @@ public:
     const abi::PluginFactory* factory() const { return pluginFactory; }
     std::string loadError;
 
+    /** What the host calls itself in the plug-ins it creates next (null: nothing). */
+    const char* hostName = "test host";
+    const char* hostVersion = "1.0";
+
     /** Creates and initialises the plug-in (host with or without run-loop support). */
     const abi::Plugin* createPlugin (const char* id, bool offerRunLoop = true);
     const abi::Plugin* plugin() const { return instance; }
