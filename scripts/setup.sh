@@ -17,7 +17,7 @@ packages=(
   libflac-dev libvorbis-dev libogg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox libxtst-dev fonts-dejavu-core
-  dpkg-dev patch ca-certificates ccache clang-format
+  dpkg-dev patch ca-certificates ccache clang-format clang
 )
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -14,7 +14,8 @@ struct PluginDefinition
 {
     std::string id, name, vendor, url, manualUrl, supportUrl, version, description;
     std::vector<std::string> features;
-    juce::AudioProcessor* (*createProcessor)() = nullptr;
+    /** `host`: the host's name and version as it gives them (see ClapPluginInstance), empty when it gives none. */
+    juce::AudioProcessor* (*createProcessor) (const juce::String& host) = nullptr;
 
     /** Whether bytes are a state the processor restores; JUCE's setStateInformation
         cannot say it ignored them, and a host must hear that a load failed. Null: any

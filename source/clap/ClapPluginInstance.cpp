@@ -1,6 +1,7 @@
 #include "clap/ClapPluginInstance.h"
 
 #include "clap/ClapExtensionTables.h"
+#include "clap/ClapText.h"
 
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,16 @@ namespace
     bool restartTearsDown (const abi::Host& host)
     {
         return host.name != nullptr && std::strncmp (host.name, "qtractor", 8) == 0;
+    }
+
+    /** "<name> <version>" as the host gives them, read no further than a name could sensibly go. */
+    juce::String hostDescription (const abi::Host& host)
+    {
+        auto name = textFromHost (host.name, 256);
+        const auto version = textFromHost (host.version, 64);
+        if (name.isNotEmpty() && version.isNotEmpty())
+            name << " " << version;
+        return name;
     }
 } // namespace
 
@@ -86,7 +97,7 @@ bool ClapPluginInstance::init()
     attachedToLoop = true;
 
     const auto lock = lockForHostCall();
-    processor.reset (definition.createProcessor());
+    processor.reset (definition.createProcessor (hostDescription (host)));
     if (processor == nullptr)
         return false;
 

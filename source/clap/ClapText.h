@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/OutsideText.h"
+
 #include <cstring>
 #include <juce_core/juce_core.h>
 
@@ -13,5 +15,18 @@ inline void copyText (const juce::String& text, char* out, std::size_t capacity)
         return;
     std::memset (out, 0, capacity);
     text.copyToUTF8 (out, capacity);
+}
+
+/** Text the host handed over as a C string of its own: at most `maxBytes` of it, cut before a
+    character it would split; empty when it is null or no well-formed UTF-8. */
+inline juce::String textFromHost (const char* text, std::size_t maxBytes)
+{
+    if (text == nullptr)
+        return {};
+    auto size = strnlen (text, maxBytes);
+    if (size == maxBytes)
+        while (size > 0 && (static_cast<unsigned char> (text[size]) & 0xc0) == 0x80)
+            --size;
+    return tavu::outside::stringFromUtf8 (text, size);
 }
 } // namespace solvark::clap

@@ -18,7 +18,7 @@ const solvark::clap::PluginDefinition& solvarkPlugin()
         "1.0.1",
         "Stereo FET-style character compressor",
         {"audio-effect", "compressor", "stereo"},
-        [] { return createPluginFilter(); },
+        [] (const juce::String& host) -> juce::AudioProcessor* { return new SolvarkProcessor (host); },
         [] (const void* data, std::size_t size)
         {
             const bool loadable = size <= (std::size_t) INT32_MAX && solvark::Platform::isState (data, (int) size);

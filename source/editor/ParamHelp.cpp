@@ -69,7 +69,7 @@ juce::String currentValueText (SolvarkProcessor& processor, const juce::String& 
 
 juce::String systemInfoText (SolvarkProcessor& processor)
 {
-    auto lines = tavu::systemInfoLines (processor, buildNumber);
+    auto lines = tavu::systemInfoLines (processor, processor.getHostName(), buildNumber);
     const auto value = [&] (const char* paramId) { return currentValueText (processor, paramId); };
     lines.add ("Setup: mode " + value ("mode") + ", amount " + value ("amount") + ", hot " + value ("hot") + ", OS " +
                value ("os") + ", offline 4x " + value ("osOffline") + ", SC HPF " + value ("scHpf") + ", ext SC " +

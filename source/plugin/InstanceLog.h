@@ -39,7 +39,12 @@ private:
         int blockSize = 0;
         int latency = 0;
 
-        bool operator== (const Figures&) const = default;
+        // Spelled out: a defaulted comparison of the double is an error under clang's -Wfloat-equal.
+        bool operator== (const Figures& other) const
+        {
+            return juce::exactlyEqual (sampleRate, other.sampleRate) && blockSize == other.blockSize &&
+                   latency == other.latency;
+        }
     };
 
     void change (const Figures& figures, double nowMs);

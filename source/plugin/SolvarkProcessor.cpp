@@ -1,6 +1,7 @@
 #include "plugin/SolvarkProcessor.h"
 
 #include "plugin/Parameters.h"
+#include "plugin/Vst3HostName.h"
 #include "services/Diagnostics.h"
 #include "services/Jobs.h"
 
@@ -37,7 +38,7 @@ void SolvarkProcessor::setStateInformation (const void* data, int sizeInBytes)
     prepareEditor();
 }
 
-SolvarkProcessor::SolvarkProcessor()
+SolvarkProcessor::SolvarkProcessor (const juce::String& host)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
@@ -68,7 +69,38 @@ SolvarkProcessor::SolvarkProcessor()
     prepareEditor();
     solvark::DisplayConnection::watchOpened();
 
-    instanceLog.started (juce::PluginHostType().getHostDescription());
+    if (wrapperType != wrapperType_VST3)
+        hostNamed (host);
+}
+
+void SolvarkProcessor::setIHostApplication (Steinberg::FUnknown* hostContext)
+{
+    if (hostName.isNotEmpty())
+        return;
+    try
+    {
+        hostNamed (solvark::vst3HostName (hostContext));
+    }
+    catch (...) // out of memory: the wrapper takes no exception, and a later connection may name it
+    {
+    }
+}
+
+juce::String SolvarkProcessor::getHostName() const { return hostName.isNotEmpty() ? hostName : tavu::hostName ({}); }
+
+void SolvarkProcessor::hostNamed (const juce::String& reported)
+{
+    if (hostName.isNotEmpty())
+        return;
+    try
+    {
+        hostName = tavu::hostName (reported);
+    }
+    catch (...) // as in InstanceLog::started, a name is not worth an instance
+    {
+        return;
+    }
+    instanceLog.started (hostName);
 }
 
 SolvarkProcessor::~SolvarkProcessor()

@@ -25,11 +25,24 @@
     block, so a host that re-activates us from another thread mid-block
     (Ardour answering a latency change) never reallocates under the audio
     thread. */
-class SolvarkProcessor : public juce::AudioProcessor, private juce::Timer
+class SolvarkProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions, private juce::Timer
 {
 public:
-    SolvarkProcessor();
+    /** `host`: the name and version of the host as the plug-in format reported them when it created
+        the instance (the CLAP adapter does). The VST3 module learns its host's name only when the
+        host connects the component with its controller (setIHostApplication): there the log's start
+        line waits for that. */
+    explicit SolvarkProcessor (const juce::String& host = {});
     ~SolvarkProcessor() override;
+
+    VST3ClientExtensions* getVST3ClientExtensions() override { return this; }
+    /** The host context the VST3 module's controller was initialised with, handed over as the host
+        connects controller and component: the first call names the host. Message thread. */
+    void setIHostApplication (Steinberg::FUnknown* hostContext) override;
+
+    /** The host as the log's start line names it (see tavu::hostName); before a VST3 host is named,
+        the framework's guess. Message thread. */
+    juce::String getHostName() const;
 
     const juce::String getName() const override { return "SOLVARK"; }
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
@@ -157,8 +170,12 @@ private:
     /** Asks the editor library, if there is one, to get ready for the stored UI size. */
     void prepareEditor();
 
+    /** Names the host, the first time only, and writes the start line. */
+    void hostNamed (const juce::String& reported);
+
     std::shared_ptr<void> editorResources;
     solvark::InstanceLog instanceLog;
+    juce::String hostName;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SolvarkProcessor)
 };

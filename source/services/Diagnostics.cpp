@@ -76,14 +76,34 @@ juce::String buildDate()
     return juce::String (__DATE__).replace ("  ", " ");
 }
 
-juce::StringArray systemInfoLines (const juce::AudioProcessor& processor, int buildNumber)
+juce::String hostName (const juce::String& reported)
+{
+    // What would end the line, hide text or turn it around in a viewer.
+    const auto disturbs = [] (juce::juce_wchar c)
+    {
+        return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029 || (c >= 0x202a && c <= 0x202e) ||
+               (c >= 0x2066 && c <= 0x2069);
+    };
+
+    juce::String name;
+    auto p = reported.getCharPointer();
+    for (int length = 0; length < 64 && !p.isEmpty(); ++length)
+    {
+        const auto c = p.getAndAdvance();
+        name += juce::String::charToString (disturbs (c) ? juce::juce_wchar (' ') : c);
+    }
+    name = name.trim();
+    return name.isNotEmpty() ? name : juce::String (juce::PluginHostType().getHostDescription());
+}
+
+juce::StringArray systemInfoLines (const juce::AudioProcessor& processor, const juce::String& host, int buildNumber)
 {
     juce::StringArray lines;
 
     lines.add (juce::String (productName) + " " + productVersion + " (build " + juce::String (buildNumber) + ", " +
                formatName (processor) + ", " + "64-bit" + ", built " + buildDate() + ")");
 
-    lines.add ("Host: " + juce::String (juce::PluginHostType().getHostDescription()));
+    lines.add ("Host: " + host);
     lines.add ("OS: " + juce::SystemStats::getOperatingSystemName() + " 64-bit");
 
     auto cpu = "CPU: " + cpuBrandString() + ", " + juce::String (juce::SystemStats::getNumPhysicalCpus()) +

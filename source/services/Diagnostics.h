@@ -12,8 +12,14 @@ juce::String shortenPath (const juce::String& fullPath);
 /** The plug-in format the instance runs in; the undefined wrapper type is "CLAP". */
 juce::String formatName (const juce::AudioProcessor& processor);
 
-/** Build, host, operating system, processor, audio settings and bus layout. Message thread. */
-juce::StringArray systemInfoLines (const juce::AudioProcessor& processor, int buildNumber);
+/** The host as the log and the support text name it: the name (and version) the plug-in format
+    reported, which the host chose, so it is cut to 64 characters on one line (control characters,
+    line and paragraph separators and direction overrides become spaces); the framework's guess
+    from the program's path when the format reported nothing. */
+juce::String hostName (const juce::String& reported);
+
+/** Build, `host` (see hostName), operating system, processor, audio settings and bus layout. Message thread. */
+juce::StringArray systemInfoLines (const juce::AudioProcessor& processor, const juce::String& host, int buildNumber);
 
 /** "Settings: <folder>" and "Log: <file>", shortened. */
 juce::StringArray pathInfoLines();

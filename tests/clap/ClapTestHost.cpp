@@ -128,10 +128,10 @@ const abi::Plugin* ClapTestHost::createPlugin (const char* id, bool offerRunLoop
     host = {};
     host.clapVersion = abi::currentVersion;
     host.hostData = this;
-    host.name = hostName.c_str();
+    host.name = hostName;
     host.vendor = "Tavu DSP";
     host.url = "https://www.tavudsp.com";
-    host.version = "1.0";
+    host.version = hostVersion;
     host.getExtension = hostExtension;
     host.requestRestart = [] (const abi::Host* h)
     {

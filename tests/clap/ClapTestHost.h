@@ -77,8 +77,9 @@ public:
     const abi::PluginFactory* factory() const { return pluginFactory; }
     std::string loadError;
 
-    /** The host's name as the plug-in reads it; set before createPlugin. */
-    std::string hostName = "test host";
+    /** What the host calls itself in the plug-ins it creates next (null: nothing). */
+    const char* hostName = "test host";
+    const char* hostVersion = "1.0";
     /** Run, on the calling thread, after the count when the plug-in calls request_restart or
         latency.changed: a host's answer to them. */
     std::function<void()> onRestartRequest, onLatencyChanged;

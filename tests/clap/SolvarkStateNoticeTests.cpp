@@ -30,9 +30,9 @@ const abi::PluginEntry& solvarkEntry()
         "1.0.1",
         "",
         {"audio-effect", "compressor", "stereo"},
-        []() -> juce::AudioProcessor*
+        [] (const juce::String& host) -> juce::AudioProcessor*
         {
-            auto* processor = new SolvarkProcessor();
+            auto* processor = new SolvarkProcessor (host);
             lastCreated = processor;
             return processor;
         },

@@ -187,7 +187,7 @@ const clap::abi::PluginEntry& testModuleEntry()
         "0.1",
         "",
         {"audio-effect", "stereo"},
-        []() -> juce::AudioProcessor* { return new TestProcessor(); },
+        [] (const juce::String&) -> juce::AudioProcessor* { return new TestProcessor(); },
         nullptr,
         testMinRate,
         testMaxRate,

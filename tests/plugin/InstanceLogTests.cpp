@@ -1,4 +1,5 @@
 #include "plugin/InstanceLog.h"
+#include "support/CaseNames.h"
 #include "support/LogLines.h"
 
 #include <gtest/gtest.h>
@@ -104,12 +105,7 @@ INSTANTIATE_TEST_SUITE_P (
         Case{"figures that flip back to the written ones need no line",
              flips (21) + std::vector<Event>{flush (60001.0)},
              {"latency 96 samples", "latency 291 samples", "latency 96 samples", "latency 291 samples"}}),
-    [] (const ::testing::TestParamInfo<Case>& testCase)
-    {
-        auto name = juce::String (testCase.param.what)
-                        .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
-        return name.replaceCharacter (' ', '_').toStdString();
-    });
+    NamedByWhat());
 
 TEST (InstanceLogStart, NamesTheProductVersionFormatAndHost)
 {

@@ -29,12 +29,12 @@ public:
 TEST (Diagnostics, UnpreparedProcessorInTheUndefinedWrapperIsClap)
 {
     BareProcessor processor (false);
-    const auto lines = tavu::systemInfoLines (processor, 20);
+    const auto lines = tavu::systemInfoLines (processor, "Qtractor 0.9.31", 20);
     ASSERT_EQ (lines.size(), 6);
 
     EXPECT_EQ (tavu::formatName (processor), "CLAP");
     EXPECT_EQ (lines[0], "SOLVARK 1.0.1 (build 20, CLAP, 64-bit, built " + tavu::buildDate() + ")");
-    EXPECT_TRUE (lines[1].startsWith ("Host: "));
+    EXPECT_EQ (lines[1], "Host: Qtractor 0.9.31");
     EXPECT_EQ (lines[2], "OS: " + juce::SystemStats::getOperatingSystemName() + " 64-bit");
     EXPECT_TRUE (lines[3].startsWith ("CPU: " + tavu::cpuBrandString() + ", ")) << lines[3];
     EXPECT_TRUE (lines[3].contains (" cores / " + juce::String (juce::SystemStats::getNumCpus()) + " threads"));
@@ -51,7 +51,7 @@ TEST (Diagnostics, PreparedOfflineWithSidechain)
     processor.setLatencySamples (96);
     processor.getBus (true, 1)->enable (true);
 
-    const auto lines = tavu::systemInfoLines (processor, 7);
+    const auto lines = tavu::systemInfoLines (processor, "Host", 7);
     EXPECT_EQ (lines[4],
                "Audio: " + juce::String (48000.0) + " Hz, buffer 256, latency 96 samples (2.00 ms), offline render");
     EXPECT_EQ (lines[5], "Layout: 2 in / 2 out, sidechain on");
@@ -75,9 +75,32 @@ TEST (Diagnostics, FormatNames)
         juce::AudioProcessor::setTypeOfNextNewPlugin (type);
         BareProcessor processor (false);
         EXPECT_EQ (tavu::formatName (processor), name);
-        EXPECT_TRUE (tavu::systemInfoLines (processor, 20)[0].contains (", " + juce::String (name) + ", "));
+        EXPECT_TRUE (tavu::systemInfoLines (processor, "Host", 20)[0].contains (", " + juce::String (name) + ", "));
     }
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+}
+
+TEST (Diagnostics, HostNamesAreOneShortLineOrTheFrameworksGuess)
+{
+    const juce::String guess (juce::PluginHostType().getHostDescription());
+    const std::pair<juce::String, juce::String> cases[] = {
+        {"Qtractor 0.9.31", "Qtractor 0.9.31"},
+        {"  Bitwig Studio 5.1  ", "Bitwig Studio 5.1"},
+        {"Host\nName\r\n\tTab\x7f", "Host Name   Tab"},
+        {juce::String::fromUTF8 ("Studio\xc2\x85"
+                                 "1\xe2\x80\xa8"
+                                 "2\xe2\x80\xae"
+                                 "3\xe2\x81\xa6"
+                                 "4"),
+         "Studio 1 2 3 4"},
+        {juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x8e\xb5"),
+         juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x8e\xb5")},
+        {juce::String::repeatedString ("ab", 100), juce::String::repeatedString ("ab", 32)},
+        {{}, guess},
+        {" \n\t ", guess},
+    };
+    for (const auto& [reported, named] : cases)
+        EXPECT_EQ (tavu::hostName (reported), named) << reported;
 }
 
 TEST (Diagnostics, ShortenPathTable)

@@ -3,10 +3,20 @@
 #include "services/Settings.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
+std::string lineOf (int writer, int round)
+{
+    return "writer " + std::to_string (writer) + " of round " + std::to_string (round);
+}
+
 class LogTest : public ::testing::Test
 {
 protected:
@@ -29,6 +39,32 @@ protected:
 
     static constexpr int stampLength = 20; // "YYYY-mm-dd HH:MM:SS "
     static constexpr juce::int64 limit = 0x100000;
+
+    /** What one round of writers at the limit left behind. */
+    struct RoundOutcome
+    {
+        bool olderFileKept = false;
+        int linesLost = 0;
+    };
+
+    /** What a round at the limit left: the full file rotated once, and each writer's line of the round. */
+    static RoundOutcome outcomeOf (int writers, int round)
+    {
+        const auto bytes = [] (const juce::File& file)
+        {
+            juce::MemoryBlock block;
+            file.loadFileAsData (block);
+            return std::string (static_cast<const char*> (block.getData()), block.getSize());
+        };
+        const auto older = bytes (rotated (1));
+        const auto all = bytes (tavu::logFile()) + older + bytes (rotated (2));
+        RoundOutcome outcome;
+        outcome.olderFileKept = (juce::int64) older.size() == limit && older.find ("writer ") == std::string::npos;
+        for (int w = 0; w < writers; ++w)
+            if (all.find (lineOf (w, round) + "\n") == std::string::npos)
+                ++outcome.linesLost;
+        return outcome;
+    }
 };
 
 TEST_F (LogTest, NamesAndPlace)
@@ -107,5 +143,90 @@ TEST_F (LogTest, LinesFromManyThreadsNeverInterleave)
     EXPECT_EQ (lines.size(), 200);
     for (const auto& line : lines)
         EXPECT_TRUE (line.endsWith (" end") && line.indexOf ("writer") == stampLength) << line;
+}
+
+/** Forked processes that each append one line to the log in every round, all released at once. */
+class LogWriters
+{
+public:
+    explicit LogWriters (int count)
+    {
+        shared = static_cast<Shared*> (
+            ::mmap (nullptr, sizeof (Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        pthread_barrierattr_t attributes;
+        ::pthread_barrierattr_init (&attributes);
+        ::pthread_barrierattr_setpshared (&attributes, PTHREAD_PROCESS_SHARED);
+        ::pthread_barrier_init (&shared->start, &attributes, (unsigned) count + 1);
+        ::pthread_barrier_init (&shared->end, &attributes, (unsigned) count + 1);
+        for (int w = 0; w < count; ++w)
+        {
+            const auto pid = ::fork();
+            if (pid == 0)
+                write (w);
+            children.push_back (pid);
+        }
+    }
+
+    ~LogWriters()
+    {
+        shared->stop = true;
+        ::pthread_barrier_wait (&shared->start);
+        for (const auto pid : children)
+            ::waitpid (pid, nullptr, 0);
+        ::munmap (shared, sizeof (Shared));
+    }
+
+    /** Releases every writer at once and returns when each has written its line. */
+    void round()
+    {
+        ::pthread_barrier_wait (&shared->start);
+        ::pthread_barrier_wait (&shared->end);
+    }
+
+    LogWriters (const LogWriters&) = delete;
+    LogWriters& operator= (const LogWriters&) = delete;
+
+private:
+    struct Shared
+    {
+        pthread_barrier_t start, end;
+        bool stop = false;
+    };
+
+    [[noreturn]] void write (int writer)
+    {
+        for (int round = 0;; ++round)
+        {
+            ::pthread_barrier_wait (&shared->start);
+            if (shared->stop)
+                ::_exit (0);
+            tavu::log (lineOf (writer, round));
+            ::pthread_barrier_wait (&shared->end);
+        }
+    }
+
+    Shared* shared = nullptr;
+    std::vector<pid_t> children;
+};
+
+TEST_F (LogTest, WritersInManyProcessesAtTheLimitRotateOnceAndKeepEveryLine)
+{
+    constexpr int rounds = 100;
+    for (const int writers : {2, 12})
+    {
+        LogWriters processes (writers);
+        int roundsLosingTheOlderFile = 0, linesLost = 0;
+        for (int round = 0; round < rounds; ++round)
+        {
+            tavu::logFolder().deleteRecursively();
+            fillLog (limit);
+            processes.round();
+            const auto outcome = outcomeOf (writers, round);
+            roundsLosingTheOlderFile += outcome.olderFileKept ? 0 : 1;
+            linesLost += outcome.linesLost;
+        }
+        EXPECT_EQ (roundsLosingTheOlderFile, 0) << writers << " writers, " << rounds << " rounds";
+        EXPECT_EQ (linesLost, 0) << writers << " writers, of " << writers * rounds << " lines";
+    }
 }
 } // namespace

@@ -16,6 +16,17 @@ inline juce::StringArray logLines()
     return lines;
 }
 
+/** The host named by the log when it holds nothing but one start line of an instance of `format`
+    ("<format> instance <n> started: SOLVARK 1.0.1, host <host>"); otherwise the whole log, to show. */
+inline juce::String hostOfTheStartLine (const juce::String& format)
+{
+    const auto lines = logLines();
+    const auto start = juce::String (" started: SOLVARK 1.0.1, host ");
+    if (lines.size() != 1 || !lines[0].startsWith (format + " instance ") || !lines[0].contains (start))
+        return "(the log: " + lines.joinIntoString (" | ") + ")";
+    return lines[0].fromFirstOccurrenceOf (start, false, false);
+}
+
 /** Starts a test with no log. */
 inline void clearLog() { tavu::logFolder().deleteRecursively(); }
 } // namespace solvark::testing

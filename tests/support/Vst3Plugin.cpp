@@ -24,6 +24,29 @@ namespace
 
     using Module = Vst3Plugin::Module;
 
+    std::optional<std::u16string>& hostName()
+    {
+        static std::optional<std::u16string> name;
+        return name;
+    }
+
+    /** The SDK's example host under the name a test gives it. */
+    class NamedHostApplication : public vst::HostApplication
+    {
+    public:
+        Steinberg::tresult PLUGIN_API getName (vst::String128 name) override
+        {
+            if (!hostName().has_value())
+                return vst::HostApplication::getName (name);
+            const auto& units = *hostName();
+            const auto count = std::min<size_t> (units.size(), 128);
+            std::copy_n (units.begin(), count, name);
+            if (count < 128)
+                name[count] = 0;
+            return kResultOk;
+        }
+    };
+
     /** Never destroyed: what the loaded modules made stays theirs until unloadModule, as in a host. */
     std::map<std::string, Module>& modules()
     {
@@ -55,7 +78,7 @@ namespace
             if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
             {
                 std::memcpy (m.effect, info.cid, sizeof (m.effect));
-                m.host = new vst::HostApplication();
+                m.host = new NamedHostApplication();
                 m.factory = factory;
                 return &m;
             }
@@ -65,6 +88,8 @@ namespace
 } // namespace
 
 const Vst3Plugin::Module* Vst3Plugin::module (const std::string& modulePath) { return moduleAt (modulePath); }
+
+void Vst3Plugin::setHostName (std::optional<std::u16string> units) { hostName() = std::move (units); }
 
 bool Vst3Plugin::unloadModule (const std::string& modulePath)
 {

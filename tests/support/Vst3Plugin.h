@@ -2,6 +2,7 @@
 
 #include "support/Vst3Stream.h"
 
+#include <optional>
 #include <string>
 
 namespace solvark::testing
@@ -34,6 +35,11 @@ public:
         Steinberg::FUnknown* host = nullptr;
     };
     static const Module* module (const std::string& modulePath);
+
+    /** The name the host gives itself (IHostApplication::getName) from now on: up to the interface's
+        128 UTF-16 units as they are, zero after them only where there is room; nothing: the SDK's
+        example host's name. */
+    static void setHostName (std::optional<std::u16string> units);
 
     bool loaded() const { return componentPtr != nullptr && controllerPtr != nullptr; }
     vst::IComponent& component() const { return *componentPtr; }
