@@ -277,8 +277,8 @@ TEST_P (HostedEditorFocus, TypingAfterClickingAwayAndBackGoesOnInTheSameField)
 
 /** A host that handles a click into its own window late, on a busy main thread, and only then asks the
     window manager to activate that window (as a Qt host does for a click into a window that is not its
-    focus window): by then the user has clicked into the plug-in's field, and the keys typed next still
-    reach that field, cycle after cycle. */
+    focus window, with that click's time; every other cycle without a time): by then the user has clicked
+    into the plug-in's field, and the keys typed next still reach that field, cycle after cycle. */
 TEST_P (HostedEditorFocus, AHostActivatingItsWindowLateForAnEarlierClickLeavesTheKeysInTheFieldClickedSince)
 {
     ASSERT_NO_FATAL_FAILURE (openEditors (1));
@@ -287,10 +287,11 @@ TEST_P (HostedEditorFocus, AHostActivatingItsWindowLateForAnEarlierClickLeavesTh
     for (int cycle = 0; cycle < 50; ++cycle)
     {
         ASSERT_TRUE (clickOther()) << "cycle " << cycle << ": " << keyboardHolder();
+        const auto clickedOtherAt = cycle % 2 == 0 ? input.serverTime() : 0;
         input.click (hosts[0]->window(), spot::searchField.roundToInt());
         ASSERT_TRUE (waitFor ([this] { return input.pointerIsFree() && input.focusIsEmbeddedIn (hosts[0]->window()); }))
             << "cycle " << cycle << ": " << keyboardHolder();
-        input.requestActivation (other->handle());
+        input.requestActivation (other->handle(), clickedOtherAt);
         pump (300); // the user's pause before typing
         type ("x");
         typed += "x";
