@@ -17,7 +17,7 @@ using namespace solvark::testing;
 const auto knobBesideValueField = spot::amountKnob - juce::Point<float> (0.0f, 40.0f);
 
 /** A top-level window of another program: clicking it takes the keyboard from the editors. Or of the
-    host's own (the editors' hosts live in this process too), with a text field of its own. */
+    host's own (the editors' hosts live in this process too), with a text field once it shows one. */
 class OtherWindow : public juce::Component
 {
 public:
@@ -28,8 +28,6 @@ public:
 
     OtherWindow()
     {
-        addAndMakeVisible (field);
-        field.setBounds (juce::Rectangle<int> (260, 30).withCentre (fieldSpot));
         setBounds (area);
         addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         setVisible (true);
@@ -38,6 +36,13 @@ public:
     ~OtherWindow() override { removeFromDesktop(); }
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
     std::uintptr_t handle() { return (std::uintptr_t) getWindowHandle(); }
+
+    /** The field takes the window's keys whenever the window has the keyboard. */
+    void showField()
+    {
+        addAndMakeVisible (field);
+        field.setBounds (juce::Rectangle<int> (260, 30).withCentre (fieldSpot));
+    }
 
     juce::TextEditor field;
 };
@@ -347,6 +352,7 @@ TEST_P (HostedEditorFocus, AHostWindowTheUserChoosesAfterAClickIntoTheEditorKeep
     };
     ASSERT_NO_FATAL_FAILURE (openEditors (1));
     ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
+    other->showField();
     const auto overEditor = spot::panelCorner.roundToInt();
     juce::String typedInEditor;
     for (const auto& choice : cases)
