@@ -53,9 +53,12 @@ for i in $(seq "$cycles"); do
     mark "check field"; settle; xdotool key ctrl+a BackSpace; sleep 0.3
   fi
 done
-# A focus move into the plug-in's window between a click on the Name field and the next click on the
-# search field had no click into the plug-in.
-moves=$(sort -n "$out/focus.log" | awk -v plug="$plug" '/ name$/ { host = 1 } / field$/ { host = 0 }
-  $2 == "focus" && host && $3 == plug && last != plug { n++ } $2 == "focus" { last = $3 } END { print n + 0 }')
+# A click into the plug-in's window makes the window manager focus the editor's window first, and the
+# plug-in takes the keyboard from there (the watch may miss that step). So a move into the plug-in's
+# window straight from another window, between a click on the Name field and the next click on the
+# search field (marked when due: xdotool may start late), had no click into the plug-in.
+moves=$(tr -d '\000' <"$out/focus.log" | sort -n | awk -v plug="$plug" -v editor="$editor" '
+  / name$/ { host = 1 } / field$/ { host = 0 }
+  $2 == "focus" { if (host && $3 == plug && last != plug && last != editor) n++; last = $3 } END { print n + 0 }')
 echo "lost $lost of $cycles letters in the plug-in, took $taken of the host's letters, the host lost $hostLost;" \
   "the focus went into the plug-in $moves times with no click there; logs in $out"
