@@ -92,29 +92,51 @@ void EmbeddedFocus::mouseDown (const juce::MouseEvent&)
 {
     requestEmbedderFocus (component);
     clickedAt = juce::Time::getMillisecondCounter();
-    tookBackAt = 0;
-    startTimer (10);
+    tookBackAt = askedFor = askedAt = 0;
+
+    // Without the host's requests to read, no request is known to be late: the keyboard stays where it goes.
+    const auto [window, system, display] = windowOf (component);
+    if (window == 0)
+        return;
+    const auto root = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);
+    if (requests.listen ((std::uint32_t) root, (std::uint32_t) system->getAtoms().activeWin))
+        startTimer (10);
+}
+
+void EmbeddedFocus::finish()
+{
+    stopTimer();
+    requests.stop();
 }
 
 void EmbeddedFocus::timerCallback()
 {
-    if (juce::Time::getMillisecondCounter() - clickedAt > keepMilliseconds)
-    {
-        stopTimer();
-        return;
-    }
-    if (tookBackAt != 0 && juce::Time::getMillisecondCounter() - tookBackAt > settleMilliseconds)
+    const auto now = juce::Time::getMillisecondCounter();
+    if (now - clickedAt > keepMilliseconds || (tookBackAt != 0 && now - tookBackAt > settleMilliseconds))
     {
         // The host's late requests come together; a host window chosen after that is the user's choice.
-        stopTimer();
+        finish();
         return;
     }
-    if (hostHoldsTheKeyboard (component))
+    for (const auto& request : requests.take())
+    {
+        if (request.byTheUser)
+        {
+            finish();
+            return;
+        }
+        askedFor = request.window;
+        askedAt = juce::jmax<std::uint32_t> (1, now);
+    }
+    if (askedAt == 0 || now - askedAt > settleMilliseconds)
+        return;
+    if (hostHoldsTheKeyboard (component, askedFor))
         if (auto* peer = component.getPeer())
         {
             peer->grabFocus();
+            askedAt = 0;
             if (tookBackAt == 0)
-                tookBackAt = juce::jmax<std::uint32_t> (1, juce::Time::getMillisecondCounter());
+                tookBackAt = juce::jmax<std::uint32_t> (1, now);
         }
 }
 
@@ -141,7 +163,7 @@ void requestEmbedderFocus (juce::Component& component)
     x->xFlush (display);
 }
 
-bool hostHoldsTheKeyboard (const juce::Component& component)
+bool hostHoldsTheKeyboard (const juce::Component& component, std::uintptr_t within)
 {
     const auto [window, system, display] = windowOf (component);
     if (window == 0)
@@ -173,7 +195,8 @@ bool hostHoldsTheKeyboard (const juce::Component& component)
         atY < 0 || atX >= attributes.width || atY >= attributes.height)
         return false;
 
-    if (isWithin (display, focused, window) || isTheFrameworksOwn (display, focused))
+    if (isWithin (display, focused, window) || isTheFrameworksOwn (display, focused) ||
+        (within != 0 && !isWithin (display, focused, (::Window) within)))
         return false;
     return processOf (display, focused, system->getAtoms().pid) == (long) getpid();
 }

@@ -16,12 +16,15 @@ using namespace solvark::testing;
 /** A point of the amount knob clear of the value field that opens over its middle. */
 const auto knobBesideValueField = spot::amountKnob - juce::Point<float> (0.0f, 40.0f);
 
-/** A top-level window of another program: clicking it takes the keyboard from the editors. */
+/** A top-level window of another program: clicking it takes the keyboard from the editors. Or of the
+    host's own (the editors' hosts live in this process too), with a text field once it shows one. */
 class OtherWindow : public juce::Component
 {
 public:
     /** Clear of the editors. */
     static inline const juce::Rectangle<int> area{1200, 700, 300, 200};
+    /** Where its field is, in the window. */
+    static inline const juce::Point<int> fieldSpot{150, 35};
 
     OtherWindow()
     {
@@ -33,6 +36,15 @@ public:
     ~OtherWindow() override { removeFromDesktop(); }
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
     std::uintptr_t handle() { return (std::uintptr_t) getWindowHandle(); }
+
+    /** The field takes the window's keys whenever the window has the keyboard. */
+    void showField()
+    {
+        addAndMakeVisible (field);
+        field.setBounds (juce::Rectangle<int> (260, 30).withCentre (fieldSpot));
+    }
+
+    juce::TextEditor field;
 };
 
 /** One format's editors, each of its own instance in this one process, beside another program's window;
@@ -270,8 +282,8 @@ TEST_P (HostedEditorFocus, TypingAfterClickingAwayAndBackGoesOnInTheSameField)
 
 /** A host that handles a click into its own window late, on a busy main thread, and only then asks the
     window manager to activate that window (as a Qt host does for a click into a window that is not its
-    focus window): by then the user has clicked into the plug-in's field, and the keys typed next still
-    reach that field, cycle after cycle. */
+    focus window, with that click's time; every other cycle without a time): by then the user has clicked
+    into the plug-in's field, and the keys typed next still reach that field, cycle after cycle. */
 TEST_P (HostedEditorFocus, AHostActivatingItsWindowLateForAnEarlierClickLeavesTheKeysInTheFieldClickedSince)
 {
     ASSERT_NO_FATAL_FAILURE (openEditors (1));
@@ -280,10 +292,11 @@ TEST_P (HostedEditorFocus, AHostActivatingItsWindowLateForAnEarlierClickLeavesTh
     for (int cycle = 0; cycle < 50; ++cycle)
     {
         ASSERT_TRUE (clickOther()) << "cycle " << cycle << ": " << keyboardHolder();
+        const auto clickedOtherAt = cycle % 2 == 0 ? input.serverTime() : 0;
         input.click (hosts[0]->window(), spot::searchField.roundToInt());
         ASSERT_TRUE (waitFor ([this] { return input.pointerIsFree() && input.focusIsEmbeddedIn (hosts[0]->window()); }))
             << "cycle " << cycle << ": " << keyboardHolder();
-        input.requestActivation (other->handle());
+        input.requestActivation (other->handle(), clickedOtherAt);
         pump (300); // the user's pause before typing
         type ("x");
         typed += "x";
@@ -305,6 +318,73 @@ TEST_P (HostedEditorFocus, AHostWindowThatComesUpOverTheEditorAfterAClickKeepsTh
     ASSERT_TRUE (waitFor ([&] { return input.screenBounds (other->handle()).contains (pointer); }));
     input.requestActivation (other->handle());
     EXPECT_TRUE (focusSettles (-1)) << keyboardHolder();
+}
+
+/** How the user goes from the editor's field to the host's window. */
+struct HostChoice
+{
+    enum class How
+    {
+        click,
+        /** As a Qt host does for a click into a window that is not its focus window. */
+        clickTheHostAsksActivationFor,
+        altTab
+    };
+
+    const char* what;
+    How how;
+    /** When the mouse comes back over the editor after the click. */
+    int mouseBackAfterMs;
+};
+
+/** The user types into the editor's field, then at once chooses a window of the host: clicks its field
+    (the mouse passing back over the editor soon after), or brings it forward with Alt+Tab with the mouse
+    resting on the editor. That window keeps the keyboard: every key typed next reaches its field, none
+    the editor's. */
+TEST_P (HostedEditorFocus, AHostWindowTheUserChoosesAfterAClickIntoTheEditorKeepsEveryKey)
+{
+    using How = HostChoice::How;
+    const HostChoice cases[] = {
+        {"a click, the mouse back over the editor after 30 ms", How::click, 30},
+        {"a click, the mouse back over the editor after 450 ms", How::click, 450},
+        {"a click the host asks activation for, the mouse back after 30 ms", How::clickTheHostAsksActivationFor, 30},
+        {"Alt+Tab, the mouse resting on the editor", How::altTab, 0},
+    };
+    ASSERT_NO_FATAL_FAILURE (openEditors (1));
+    ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
+    other->showField();
+    const auto overEditor = spot::panelCorner.roundToInt();
+    juce::String typedInEditor;
+    for (const auto& choice : cases)
+    {
+        SCOPED_TRACE (choice.what);
+        // The host's field had the keyboard before: Alt+Tab goes back there.
+        ASSERT_TRUE (placeOtherWindow());
+        input.click (other->handle(), OtherWindow::fieldSpot);
+        ASSERT_TRUE (waitFor ([this] { return input.pointerIsFree(); }) && focusSettles (-1)) << keyboardHolder();
+        other->field.clear();
+
+        input.click (hosts[0]->window(), spot::searchField.roundToInt());
+        ASSERT_TRUE (waitFor ([this] { return input.pointerIsFree() && input.focusIsEmbeddedIn (hosts[0]->window()); }))
+            << keyboardHolder();
+        type ("e");
+        typedInEditor += "e";
+        if (choice.how == How::altTab)
+            input.altTab();
+        else
+        {
+            input.click (other->handle(), OtherWindow::fieldSpot);
+            if (choice.how == How::clickTheHostAsksActivationFor)
+                input.requestActivation (other->handle(), input.serverTime());
+            pump (choice.mouseBackAfterMs);
+            input.moveTo (hosts[0]->window(), overEditor);
+        }
+        EXPECT_TRUE (focusSettles (-1)) << keyboardHolder();
+        type ("host");
+        EXPECT_EQ (other->field.getText(), juce::String ("host")) << keyboardHolder();
+    }
+    ASSERT_TRUE (click (0, spot::searchField));
+    EXPECT_EQ (copyFocused(), typedInEditor);
 }
 
 TEST_P (HostedEditorFocus, KeysGoToTheEditorClickedLast)

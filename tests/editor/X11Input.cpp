@@ -45,7 +45,7 @@ X11Input::~X11Input()
     XCloseDisplay (dpy (display));
 }
 
-void X11Input::requestActivation (std::uintptr_t window)
+void X11Input::requestActivation (std::uintptr_t window, unsigned long time)
 {
     auto* d = dpy (display);
     XEvent event{};
@@ -54,9 +54,43 @@ void X11Input::requestActivation (std::uintptr_t window)
     event.xclient.message_type = XInternAtom (d, "_NET_ACTIVE_WINDOW", False);
     event.xclient.format = 32;
     event.xclient.data.l[0] = 1; // from an application
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[1] = (long) time;
     XSendEvent (d, DefaultRootWindow (d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush (d);
+}
+
+unsigned long X11Input::ownWindow()
+{
+    if (requestor == 0)
+        requestor = XCreateSimpleWindow (dpy (display), DefaultRootWindow (dpy (display)), 0, 0, 1, 1, 0, 0, 0);
+    return requestor;
+}
+
+unsigned long X11Input::serverTime()
+{
+    // A property change of a window of the test's own is stamped with the server's time.
+    auto* d = dpy (display);
+    ownWindow();
+    XSelectInput (d, requestor, PropertyChangeMask);
+    const auto property = XInternAtom (d, "SOLVARK_TEST_TIME", False);
+    XChangeProperty (d, requestor, property, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XEvent event{};
+    XWindowEvent (d, requestor, PropertyChangeMask, &event);
+    XSelectInput (d, requestor, NoEventMask);
+    return event.xproperty.time;
+}
+
+void X11Input::altTab()
+{
+    auto* d = dpy (display);
+    const auto alt = XKeysymToKeycode (d, XK_Alt_L), tab = XKeysymToKeycode (d, XK_Tab);
+    // Held as a user holds them: the window manager takes the keyboard at Tab and lets it go at Alt.
+    for (const auto& [key, down] : {std::pair (alt, True), {tab, True}, {tab, False}, {alt, False}})
+    {
+        XTestFakeKeyEvent (d, key, down, CurrentTime);
+        XSync (d, False);
+        juce::Thread::sleep (50);
+    }
 }
 
 bool X11Input::hasWindowManager() const
@@ -220,8 +254,7 @@ bool X11Input::focusIsIn (std::uintptr_t window) const { return focusDepthIn (wi
 bool X11Input::convertSelection (unsigned long selection, const std::function<void()>& pump)
 {
     auto* d = dpy (display);
-    if (requestor == 0)
-        requestor = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, 1, 1, 0, 0, 0);
+    ownWindow();
     const auto property = XInternAtom (d, "SOLVARK_TEST_SELECTION", False);
     XDeleteProperty (d, requestor, property);
     XConvertSelection (d, (Atom) selection, XInternAtom (d, "UTF8_STRING", False), property, requestor, CurrentTime);

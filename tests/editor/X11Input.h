@@ -32,8 +32,12 @@ public:
     /** Presses and releases one key, named by its keysym (X11/keysymdef.h). */
     void key (unsigned long keysym, bool withControl = false, bool withShift = false);
     /** Asks the window manager to activate a top-level window, as a program does for one of its own
-        (_NET_ACTIVE_WINDOW from an application). */
-    void requestActivation (std::uintptr_t window);
+        (_NET_ACTIVE_WINDOW from an application), for input of a given X server time (0: none given). */
+    void requestActivation (std::uintptr_t window, unsigned long time = 0);
+    /** The X server's time now, as the input events it sends from now on are stamped. */
+    unsigned long serverTime();
+    /** Alt+Tab: the window manager brings the window focused before the current one forward. */
+    void altTab();
 
     /** The tallest mapped override-redirect window on the screen, if taller than a tooltip: the
         open pop-up menu. 0 without one. */
@@ -75,6 +79,8 @@ private:
     /** How many steps up from the focus window a window is; -1 when it is not above it. */
     int focusDepthIn (std::uintptr_t window) const;
 
+    /** A window of the test's own, never shown, for answers the server gives in a window's property. */
+    unsigned long ownWindow();
     /** Converts a selection into a property of a window of the test's own; false without an answer. */
     bool convertSelection (unsigned long selection, const std::function<void()>& pump);
 

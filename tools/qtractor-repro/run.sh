@@ -1,7 +1,8 @@
 #!/bin/bash
 # Clicks back and forth between Qtractor's main window and the search field of SOLVARK's preset
 # browser, typing one letter after each click into the field, and counts the letters the field lost.
-# Usage: tools/qtractor-repro/run.sh CYCLES [path/to/SOLVARK.clap]   (see README.md)
+# Usage: tools/qtractor-repro/run.sh CYCLES [path/to/SOLVARK.clap]   (see README.md; REPRO_MODE=dialog:
+# a host dialog's field in turn with the search field, dialog.sh)
 set -u
 cycles=${1:-100}
 plugin=$(realpath "${2:-build/SOLVARK_artefacts/Release/CLAP/SOLVARK.clap}")
@@ -47,6 +48,7 @@ copy() {
   for _ in 1 2 3 4 5 6; do text=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ] && [ "$text" != "$previous" ] && break; sleep 0.5; done
   echo "$text"
 }
+if [ "${REPRO_MODE:-}" = dialog ]; then . "$here/dialog.sh"; exit; fi
 settle; xdotool key ctrl+a BackSpace; sleep 0.3
 lost=0 expected="" previous=""
 for i in $(seq "$cycles"); do

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tavu
+{
+/** The requests programs send the window manager to activate one of their windows (_NET_ACTIVE_WINDOW),
+    read while listening, each with whether the user made it after listening began.
+
+    A request carries the X server's time of the input it answers: a toolkit that handles a click late
+    asks with the time of that click, older than anything the user did since; a click into a host's
+    window after that is asked for with its own, newer time; a pager or task bar asks for the user.
+
+    It reads on an X connection of its own (through libxcb, loaded at run time), so the framework's event
+    handling is untouched and a broken connection ends nothing; and only between `listen` and `stop`, so
+    an idle window gets no events. Message thread; nothing here waits for the server. */
+class ActivationRequests final
+{
+public:
+    ActivationRequests();
+    ~ActivationRequests();
+
+    struct Request
+    {
+        std::uint32_t window = 0;
+        /** From a pager or task bar, or stamped later than the moment listening began. */
+        bool byTheUser = false;
+    };
+
+    /** Listens from now on (again), forgetting what came before; false when there is no connection to
+        listen on. `activeWindowAtom` is the server's _NET_ACTIVE_WINDOW. */
+    bool listen (std::uint32_t rootWindow, std::uint32_t activeWindowAtom);
+
+    /** Stops listening. */
+    void stop();
+
+    /** The requests that came since the last call, in order. */
+    std::vector<Request> take();
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection;
+};
+} // namespace tavu
