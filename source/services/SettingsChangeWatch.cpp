@@ -36,11 +36,17 @@ ChangeWatch::ChangeWatch (std::function<void()> onChangeToCall) : onChange (std:
         descriptor = -1;
         return;
     }
-    juce::LinuxEventLoop::registerFdCallback (descriptor, [this] (int) { readEvents(); });
+    juce::LinuxEventLoop::registerFdCallback (descriptor,
+                                              [watch = std::weak_ptr<ChangeWatch*> (self)] (int)
+                                              {
+                                                  if (const auto alive = watch.lock())
+                                                      (*alive)->readEvents();
+                                              });
 }
 
 ChangeWatch::~ChangeWatch()
 {
+    self.reset();
     if (descriptor < 0)
         return;
     juce::LinuxEventLoop::unregisterFdCallback (descriptor);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <juce_core/juce_core.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ private:
     void readEvents();
 
     std::function<void()> onChange;
+    /** The message loop may call back once more for a round it began before the watch ended: the
+        callback reaches the watch only through this. */
+    std::shared_ptr<ChangeWatch*> self = std::make_shared<ChangeWatch*> (this);
     int descriptor = -1;
     std::vector<Watch> watches;
 
