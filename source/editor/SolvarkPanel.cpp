@@ -1,6 +1,7 @@
 #include "editor/SolvarkPanel.h"
 
 #include "editor/PanelLayoutFile.h"
+#include "kit/EmbeddedWindow.h"
 #include "kit/Fonts.h"
 #include "services/OutsideText.h"
 
@@ -205,14 +206,27 @@ void SolvarkPanel::showValueEditor (const juce::String& paramId)
     field.onEscapeKey = [this] { closeValueEditor(); };
     field.onFocusLost = [this]
     {
-        // Focus gone to nothing is the window losing the keyboard (a host or window manager moving the
-        // X focus for a moment), not a click elsewhere: the field gets the keys back with the window.
-        if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
+        // Focus gone to nothing, or to another window's component (another editor's, which a host handed
+        // the keyboard to), is the window losing the keyboard. While the pointer stays over the panel's
+        // window it is a host or window manager moving the X focus for a moment: the field gets the keys
+        // back with the window. With the pointer elsewhere the user clicked elsewhere, and the field would
+        // take the keys meant for whatever gives the window the keyboard next.
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        const auto* window = getTopLevelComponent();
+        if ((focused != nullptr && (focused == window || window->isParentOf (focused))) ||
+            !tavu::isPointerOverWindow (*this))
             closeValueEditor();
     };
     addAndMakeVisible (field);
     if (field.isShowing())
         field.grabKeyboardFocus();
+}
+
+void SolvarkPanel::resumeValueEntry()
+{
+    if (valueEditor != nullptr && valueEditor.get() != closingField && valueEditor->isVisible() &&
+        !valueEditor->hasKeyboardFocus (false))
+        valueEditor->grabKeyboardFocus();
 }
 
 void SolvarkPanel::commitValueEditor (juce::RangedAudioParameter& parameter)
@@ -253,6 +267,7 @@ void SolvarkPanel::closeValueEditor()
 {
     // Never inside the field's own callback: the field goes later, and only the one asked to close,
     // so a field opened in the meantime stays.
+    closingField = valueEditor.get();
     juce::MessageManager::callAsync (
         [safe = juce::Component::SafePointer<SolvarkPanel> (this), field = valueEditor.get()]
         {

@@ -1,9 +1,13 @@
 #!/bin/bash
 # Clicks back and forth between Qtractor's main window and the search field of SOLVARK's preset
 # browser, typing one letter after each click into the field, and counts the letters the field lost.
-# Usage: tools/qtractor-repro/run.sh CYCLES [path/to/SOLVARK.clap]   (see README.md)
+# Usage: tools/qtractor-repro/run.sh CYCLES [path/to/SOLVARK.clap]   (see README.md; REPRO_MODE=value or
+# editors: a value field in one of two editors, editors.sh)
 set -u
 cycles=${1:-100}
+mode=${REPRO_MODE:-field}
+session=session.qtr
+case $mode in value | editors) session=session2.qtr ;; esac
 plugin=$(realpath "${2:-build/SOLVARK_artefacts/Release/CLAP/SOLVARK.clap}")
 here=$(cd "$(dirname "$0")" && pwd)
 out=${REPRO_OUT:-$(mktemp -d /tmp/qtractor-repro.XXXXXX)}
@@ -13,7 +17,10 @@ chmod 700 "$out/run"
 export HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_RUNTIME_DIR="$out/run" DISPLAY="$display"
 cc -shared -fPIC -O2 -o "$out/seq_stub.so" "$here/seq_stub.c" || exit 1
 cc -O2 -o "$out/focus_watch" "$here/focus_watch.c" -lX11 || exit 1
-sed "s#@PLUGIN@#$plugin#; s#@DIR@#$out/session#" "$here/session.qtr" > "$out/session/focus.qtr"
+cc -O2 -o "$out/glyphs" "$here/glyphs.c" -lX11 || exit 1
+sed "s#@PLUGIN@#$plugin#; s#@DIR@#$out/session#" "$here/$session" > "$out/session/focus.qtr"
+# A JACK server of this display's own, beside runs on other displays.
+export JACK_DEFAULT_SERVER=${REPRO_JACK:-solvark-repro${display#:}}
 
 pids=()
 stop() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; wait 2>/dev/null; }
@@ -21,15 +28,17 @@ trap stop EXIT
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$out/xvfb.log" 2>&1 & pids+=($!)
 sleep 1
 openbox --sm-disable >"$out/openbox.log" 2>&1 & pids+=($!)
-jackd --no-realtime -d dummy -r 48000 -p 512 >"$out/jack.log" 2>&1 & pids+=($!)
+jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 512 >"$out/jack.log" 2>&1 & pids+=($!)
 # Qtractor shows an error in place of the session without a JACK server to join.
 jack_wait -w -t 10 >/dev/null 2>&1 || { echo "no JACK server: another one runs already?" >&2; exit 1; }
 sleep 1
 LD_PRELOAD="$out/seq_stub.so" qtractor "$out/session/focus.qtr" >"$out/qtractor.log" 2>&1 & pids+=($!)
 
 window() { xwininfo -root -tree | awk -v name="$1" 'index($0, name) {print $1; exit}'; }
+mark() { echo "$(date +%s.%N | cut -c1-14) $*" >>"$out/focus.log"; }
 for _ in $(seq 60); do main=$(window "focus.qtr — Qtractor"); [ -n "$main" ] && break; sleep 0.5; done
 sleep 2
+case $mode in value | editors) . "$here/editors.sh"; exit ;; esac
 # The main window where the track's plug-in list is at a known place: double-click opens the editor.
 xdotool windowsize "$main" 1024 768 windowmove "$main" 449 163; sleep 1
 xdotool mousemove 630 342 click --repeat 2 --delay 80 1
@@ -47,7 +56,6 @@ field=(1590 655)
 messages=(396 620)
 letters=abcdefghijklmnopqrstuvwxyz
 pause() { sleep "$(awk -v s=$RANDOM 'BEGIN { srand(s); printf "%.3f", 0.25 + rand() * 0.35 }')"; }
-mark() { echo "$(date +%s.%N | cut -c1-14) $*" >>"$out/focus.log"; }
 # Clicks the field until the plug-in's window has the keyboard (between the counted cycles).
 settle() {
   for _ in 1 2 3 4 5; do
