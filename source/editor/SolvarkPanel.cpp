@@ -184,6 +184,21 @@ void SolvarkPanel::setMidiMappings (juce::String targetId, std::vector<solvark::
         startTicking();
 }
 
+namespace
+{
+    /** The value field, which tells how it last lost the focus. */
+    struct ValueField final : juce::TextEditor
+    {
+        void focusLost (FocusChangeType cause) override
+        {
+            lostBy = cause;
+            juce::TextEditor::focusLost (cause);
+        }
+
+        FocusChangeType lostBy = focusChangedDirectly;
+    };
+} // namespace
+
 void SolvarkPanel::showValueEditor (const juce::String& paramId)
 {
     const auto found = std::find_if (controls.begin(), controls.end(),
@@ -194,8 +209,9 @@ void SolvarkPanel::showValueEditor (const juce::String& paramId)
         return;
 
     const auto& control = **found;
-    valueEditor = std::make_unique<juce::TextEditor>();
-    auto& field = *valueEditor;
+    auto made = std::make_unique<ValueField>();
+    auto& field = *made;
+    valueEditor = std::move (made);
     field.setFont (tavu::font (1, 14.0f, 0.04f));
     field.setJustification (juce::Justification::centred);
     field.setText (parameter->getCurrentValueAsText(), false);
@@ -204,17 +220,20 @@ void SolvarkPanel::showValueEditor (const juce::String& paramId)
                      22);
     field.onReturnKey = [this, parameter] { commitValueEditor (*parameter); };
     field.onEscapeKey = [this] { closeValueEditor(); };
-    field.onFocusLost = [this]
+    field.onFocusLost = [this, &field]
     {
         // Focus gone to nothing, or to another window's component (another editor's, which a host handed
-        // the keyboard to), is the window losing the keyboard. While the pointer stays over the panel's
+        // the keyboard to), is the window losing the keyboard; so is the window's own component taking it
+        // as the window gets the keyboard back (not by a click). While the pointer stays over the panel's
         // window it is a host or window manager moving the X focus for a moment: the field gets the keys
         // back with the window. With the pointer elsewhere the user clicked elsewhere, and the field would
         // take the keys meant for whatever gives the window the keyboard next.
         const auto* focused = juce::Component::getCurrentlyFocusedComponent();
         const auto* window = getTopLevelComponent();
-        if ((focused != nullptr && (focused == window || window->isParentOf (focused))) ||
-            !tavu::isPointerOverWindow (*this))
+        const bool windowRegained = focused == window && field.lostBy == focusChangedDirectly;
+        const bool movedInside = focused != nullptr && focused != &field && !windowRegained &&
+                                 (focused == window || window->isParentOf (focused));
+        if (movedInside || !tavu::isPointerOverWindow (*this))
             closeValueEditor();
     };
     addAndMakeVisible (field);

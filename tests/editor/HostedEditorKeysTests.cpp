@@ -28,15 +28,17 @@ protected:
         true once the X focus settled in the editor and the field shows its caret. */
     bool openValueField (int editor)
     {
+        clickedAt = juce::Time::getMillisecondCounter();
         input.click (hosts[(size_t) editor]->window(), spot::amountKnob.roundToInt(), 1, true);
         return waitFor ([this] { return input.pointerIsFree(); }) &&
                caretBlinks (editor, juce::Rectangle<int> (80, 22).withCentre (spot::amountKnob.roundToInt()));
     }
 
-    /** Runs the hosts for the time given, with the host's activations at their times from now. */
+    /** Runs the hosts until the time given after the last Control+click, with the host's activations at
+        their times after it. */
     void runWithActivations (int milliseconds, const std::vector<Activation>& activations)
     {
-        const auto start = juce::Time::getMillisecondCounter();
+        const auto start = clickedAt;
         for (const auto& activation : activations)
         {
             pump (juce::jmax (0, activation.afterMilliseconds - (int) (juce::Time::getMillisecondCounter() - start)));
@@ -54,6 +56,8 @@ protected:
                 return true;
         return false;
     }
+
+    std::uint32_t clickedAt = 0;
 
     /** Types a digit and reads back the field that took it; nothing when none did. */
     std::optional<juce::String> typeDigit (const juce::String& digit)
@@ -87,7 +91,7 @@ TEST_P (HostedEditorKeys, TheValueFieldGetsTheDigitWhateverTheHostActivatesLateF
         const auto digit = juce::String ((int) i + 1);
         ASSERT_TRUE (clickOther()) << keyboardHolder();
         ASSERT_TRUE (openValueField (0)) << "no value field; " << keyboardHolder();
-        runWithActivations (1500, c.activations);
+        runWithActivations (1600, c.activations);
         EXPECT_EQ (typeDigit (digit), digit) << keyboardHolder();
         EXPECT_TRUE (input.focusIsEmbeddedIn (hosts[0]->window())) << keyboardHolder();
         press (XK_Escape);
@@ -111,9 +115,12 @@ TEST_P (HostedEditorKeys, TheDigitLandsInTheEditorClickedAfterTheHostHandedTheKe
                                                         {juce::jmax (0, late) + 20, handedTo}};
             ASSERT_TRUE (clickOther()) << keyboardHolder();
             if (late < 0)
+            {
+                clickedAt = juce::Time::getMillisecondCounter();
                 runWithActivations (300, trackSelected);
+            }
             ASSERT_TRUE (openValueField (clicked)) << "no value field; " << keyboardHolder();
-            runWithActivations (1500, late < 0 ? std::vector<Activation>{} : trackSelected);
+            runWithActivations (1600, late < 0 ? std::vector<Activation>{} : trackSelected);
             const auto digit = juce::String (++typed % 10);
             EXPECT_EQ (typeDigit (digit), digit) << keyboardHolder();
             EXPECT_TRUE (input.focusIsEmbeddedIn (hosts[(size_t) clicked]->window())) << keyboardHolder();
