@@ -59,6 +59,9 @@ SolvarkEditor::SolvarkEditor (SolvarkProcessor& p)
     updates.connect();
 
     setWantsKeyboardFocus (true);
+    // A value field opened by a Control+click keeps the keyboard from a busy host's late requests.
+    embeddedFocus.fieldOpen = [this]
+    { return panel.getValueEditor() != nullptr && panel.getValueEditor()->isVisible(); };
     setResizable (true, true);
     layoutContent();
     setUiScale (solvarkProcessor.platform.getUiScale(), true);

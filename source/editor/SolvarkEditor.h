@@ -39,6 +39,8 @@ public:
     /** The top bar's catch-all refresh and the on-screen check, about four times a second. */
     void refreshTick();
     bool keyPressed (const juce::KeyPress& key) override;
+    /** The window got the keyboard back with a value field still open: the field takes it again. */
+    void focusGained (FocusChangeType cause) override;
 
     void refreshTopBar();
     void pushMidiMappings();

@@ -81,6 +81,14 @@ void SolvarkEditor::showControlMenu (const juce::String& paramId)
         juce::Rectangle<int>{}.withPosition (juce::Desktop::getMousePosition())));
 }
 
+void SolvarkEditor::focusGained (FocusChangeType cause)
+{
+    // Only a window getting the keyboard back focuses the editor directly; a click here is the user's
+    // choice of what takes the keys.
+    if (cause == focusChangedDirectly)
+        panel.resumeValueEntry();
+}
+
 bool SolvarkEditor::keyPressed (const juce::KeyPress& key)
 {
     return solvark::ui::handleShortcut (key, solvarkProcessor.platform, [this] { topBar.showCopied(); });

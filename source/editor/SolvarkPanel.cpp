@@ -1,6 +1,7 @@
 #include "editor/SolvarkPanel.h"
 
 #include "editor/PanelLayoutFile.h"
+#include "kit/EmbeddedWindow.h"
 #include "kit/Fonts.h"
 #include "services/OutsideText.h"
 
@@ -183,6 +184,21 @@ void SolvarkPanel::setMidiMappings (juce::String targetId, std::vector<solvark::
         startTicking();
 }
 
+namespace
+{
+    /** The value field, which tells how it last lost the focus. */
+    struct ValueField final : juce::TextEditor
+    {
+        void focusLost (FocusChangeType cause) override
+        {
+            lostBy = cause;
+            juce::TextEditor::focusLost (cause);
+        }
+
+        FocusChangeType lostBy = focusChangedDirectly;
+    };
+} // namespace
+
 void SolvarkPanel::showValueEditor (const juce::String& paramId)
 {
     const auto found = std::find_if (controls.begin(), controls.end(),
@@ -193,8 +209,9 @@ void SolvarkPanel::showValueEditor (const juce::String& paramId)
         return;
 
     const auto& control = **found;
-    valueEditor = std::make_unique<juce::TextEditor>();
-    auto& field = *valueEditor;
+    auto made = std::make_unique<ValueField>();
+    auto& field = *made;
+    valueEditor = std::move (made);
     field.setFont (tavu::font (1, 14.0f, 0.04f));
     field.setJustification (juce::Justification::centred);
     field.setText (parameter->getCurrentValueAsText(), false);
@@ -203,16 +220,32 @@ void SolvarkPanel::showValueEditor (const juce::String& paramId)
                      22);
     field.onReturnKey = [this, parameter] { commitValueEditor (*parameter); };
     field.onEscapeKey = [this] { closeValueEditor(); };
-    field.onFocusLost = [this]
+    field.onFocusLost = [this, &field]
     {
-        // Focus gone to nothing is the window losing the keyboard (a host or window manager moving the
-        // X focus for a moment), not a click elsewhere: the field gets the keys back with the window.
-        if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
+        // Focus gone to nothing, or to another window's component (another editor's, which a host handed
+        // the keyboard to), is the window losing the keyboard; so is the window's own component taking it
+        // as the window gets the keyboard back (not by a click). While the pointer stays over the panel's
+        // window it is a host or window manager moving the X focus for a moment: the field gets the keys
+        // back with the window. With the pointer elsewhere the user clicked elsewhere, and the field would
+        // take the keys meant for whatever gives the window the keyboard next.
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        const auto* window = getTopLevelComponent();
+        const bool windowRegained = focused == window && field.lostBy == focusChangedDirectly;
+        const bool movedInside = focused != nullptr && focused != &field && !windowRegained &&
+                                 (focused == window || window->isParentOf (focused));
+        if (movedInside || !tavu::isPointerOverWindow (*this))
             closeValueEditor();
     };
     addAndMakeVisible (field);
     if (field.isShowing())
         field.grabKeyboardFocus();
+}
+
+void SolvarkPanel::resumeValueEntry()
+{
+    if (valueEditor != nullptr && valueEditor.get() != closingField && valueEditor->isVisible() &&
+        !valueEditor->hasKeyboardFocus (false))
+        valueEditor->grabKeyboardFocus();
 }
 
 void SolvarkPanel::commitValueEditor (juce::RangedAudioParameter& parameter)
@@ -253,6 +286,7 @@ void SolvarkPanel::closeValueEditor()
 {
     // Never inside the field's own callback: the field goes later, and only the one asked to close,
     // so a field opened in the meantime stays.
+    closingField = valueEditor.get();
     juce::MessageManager::callAsync (
         [safe = juce::Component::SafePointer<SolvarkPanel> (this), field = valueEditor.get()]
         {

@@ -44,6 +44,9 @@ public:
     /** Opens the value field on the first control of the parameter. */
     void showValueEditor (const juce::String& paramId);
 
+    /** Gives the keyboard focus back to a value field still open, which lost it with the window. */
+    void resumeValueEntry();
+
     /** What the MIDI-learn map holds: the armed target (empty for none) and the mappings. */
     void setMidiMappings (juce::String learnTargetId, std::vector<solvark::MidiMapping> mappings);
 
@@ -135,6 +138,7 @@ private:
     SolvarkProcessor& processor;
     std::vector<std::unique_ptr<Control>> controls;
     std::unique_ptr<juce::TextEditor> valueEditor;
+    const juce::TextEditor* closingField = nullptr; // asked to close, gone soon: it takes the focus no more
     juce::String learnTargetId;
     std::vector<solvark::MidiMapping> mappings;
     NeedleMotion needle;

@@ -1,6 +1,7 @@
 #include "kit/Alerts.h"
 
 #include "kit/GlassOverlay.h"
+#include "kit/KeyboardReturn.h"
 #include "kit/Links.h"
 #include "services/EditorLink.h"
 
@@ -10,6 +11,9 @@ namespace tavu
 {
 namespace
 {
+    /** Marks a dialog of ours as closed unanswered: nothing gets the keys back from it. */
+    void abandon (juce::Component& dialog);
+
     /** Runs its function for the given result. When the dialog's owner is deleted while it is open, the
         dialog closes and nothing runs. */
     class ResultCallback : public juce::ModalComponentManager::Callback, private juce::ComponentListener
@@ -45,6 +49,7 @@ namespace
             // The owner's look usually goes with it, before the closing dialog is deleted.
             if (auto* dialog = window.getComponent())
             {
+                abandon (*dialog);
                 dialog->setLookAndFeel (nullptr);
                 dialog->exitModalState (0);
             }
@@ -62,14 +67,30 @@ namespace
     public:
         KitAlertWindow (const juce::String& title, const juce::String& message, juce::Component* associated)
             : juce::AlertWindow (title, message, juce::MessageBoxIconType::NoIcon, associated), owner (associated),
+              keysBefore (keyboardOwnerFor (associated)),
               scale (associated != nullptr ? juce::Component::getApproximateScaleFactorForComponent (
                                                  &GlassOverlay::popupSizeSource (*associated))
                                            : 1.0f)
         {
         }
 
+        /** The user answered (or closed) it: what had the keys before it opened gets them back, once the
+            window is gone. Not when it closed because its owner went. */
+        ~KitAlertWindow() override
+        {
+            if (!abandoned && owner != nullptr && keysBefore != nullptr)
+                juce::MessageManager::callAsync (
+                    [owning = owner, target = keysBefore]
+                    {
+                        if (owning != nullptr && target != nullptr)
+                            KeyboardReturn::start (*target);
+                    });
+        }
+
         /** The component the alert belongs to; null when none was given or it is gone. */
         juce::Component::SafePointer<juce::Component> owner;
+        /** Set when the alert closes unanswered because its owner closes it or goes. */
+        bool abandoned = false;
 
         /** The alert is as large as what it belongs to appears, not as the overlay it may lie in. */
         float getDesktopScaleFactor() const override
@@ -131,8 +152,26 @@ namespace
         }
 
     private:
+        /** The focused component if it lies in the owner or holds it, else the owner. */
+        static juce::Component* keyboardOwnerFor (juce::Component* associated)
+        {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            if (associated == nullptr || focused == nullptr)
+                return associated;
+            return focused == associated || associated->isParentOf (focused) || focused->isParentOf (associated)
+                       ? focused
+                       : associated;
+        }
+
+        juce::Component::SafePointer<juce::Component> keysBefore;
         const float scale;
     };
+
+    void abandon (juce::Component& dialog)
+    {
+        if (auto* alert = dynamic_cast<KitAlertWindow*> (&dialog))
+            alert->abandoned = true;
+    }
 
     const juce::KeyPress returnKey (juce::KeyPress::returnKey);
     const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
@@ -162,6 +201,7 @@ void closeAlerts (juce::Component& associated)
         if (alert != nullptr)
         {
             // A result no button gives: no callback takes it as an answer.
+            alert->abandoned = true;
             alert->setLookAndFeel (nullptr);
             alert->exitModalState (-1);
         }

@@ -3,6 +3,7 @@
 
 #include "kit/EmbeddedWindow.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace tavu
@@ -72,6 +73,36 @@ namespace
         return false;
     }
 
+    /** Whether the pointer is over the mapped window where the user sees it, with no other window
+        stacked over it there. */
+    bool isPointerOver (::Display* display, ::Window window, const XWindowAttributes& attributes)
+    {
+        auto* x = juce::X11Symbols::getInstance();
+        ::Window root = 0, topLevel = 0;
+        int rootX = 0, rootY = 0, atX = 0, atY = 0;
+        unsigned int buttons = 0;
+        if (x->xQueryPointer (display, attributes.root, &root, &topLevel, &rootX, &rootY, &atX, &atY, &buttons) == 0 ||
+            topLevel == 0 || !isWithin (display, window, topLevel))
+            return false;
+        ::Window child = 0;
+        return x->xQueryPointer (display, window, &root, &child, &rootX, &rootY, &atX, &atY, &buttons) != 0 &&
+               atX >= 0 && atY >= 0 && atX < attributes.width && atY < attributes.height;
+    }
+
+    /** Whether the component's window is mapped with all its ancestors and passes the check. */
+    template <typename Check>
+    bool isViewableAnd (const juce::Component& component, Check&& check)
+    {
+        const auto [window, system, display] = windowOf (component);
+        if (window == 0)
+            return false;
+
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XWindowAttributes attributes{};
+        return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, window, &attributes) != 0 &&
+               attributes.map_state == IsViewable && check (display, window, attributes);
+    }
+
     bool isTheFrameworksOwn (::Display* display, ::Window window)
     {
         for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
@@ -84,9 +115,14 @@ namespace
 EmbeddedFocus::EmbeddedFocus (juce::Component& componentToWatch) : component (componentToWatch)
 {
     component.addMouseListener (this, true);
+    all.push_back (this);
 }
 
-EmbeddedFocus::~EmbeddedFocus() { component.removeMouseListener (this); }
+EmbeddedFocus::~EmbeddedFocus()
+{
+    all.erase (std::remove (all.begin(), all.end(), this), all.end());
+    component.removeMouseListener (this);
+}
 
 void EmbeddedFocus::mouseDown (const juce::MouseEvent&)
 {
@@ -112,7 +148,10 @@ void EmbeddedFocus::finish()
 void EmbeddedFocus::timerCallback()
 {
     const auto now = juce::Time::getMillisecondCounter();
-    if (now - clickedAt > keepMilliseconds || (tookBackAt != 0 && now - tookBackAt > settleMilliseconds))
+    const auto sinceClick = now - clickedAt;
+    const bool keepingForAField = fieldOpen && fieldOpen() && sinceClick <= fieldKeepMilliseconds;
+    if ((sinceClick > keepMilliseconds || (tookBackAt != 0 && now - tookBackAt > settleMilliseconds)) &&
+        !keepingForAField)
     {
         // The host's late requests come together; a host window chosen after that is the user's choice.
         finish();
@@ -130,7 +169,11 @@ void EmbeddedFocus::timerCallback()
     }
     if (askedAt == 0 || now - askedAt > settleMilliseconds)
         return;
-    if (hostHoldsTheKeyboard (component, askedFor))
+    std::vector<juce::Component*> others;
+    for (auto* watch : all)
+        if (watch != this)
+            others.push_back (&watch->component);
+    if (hostHoldsTheKeyboard (component, askedFor, others))
         if (auto* peer = component.getPeer())
         {
             peer->grabFocus();
@@ -163,7 +206,8 @@ void requestEmbedderFocus (juce::Component& component)
     x->xFlush (display);
 }
 
-bool hostHoldsTheKeyboard (const juce::Component& component, std::uintptr_t within)
+bool hostHoldsTheKeyboard (const juce::Component& component, std::uintptr_t within,
+                           const std::vector<juce::Component*>& others)
 {
     const auto [window, system, display] = windowOf (component);
     if (window == 0)
@@ -184,32 +228,24 @@ bool hostHoldsTheKeyboard (const juce::Component& component, std::uintptr_t with
 
     // The pointer must be over our window where the user sees it: not over a window stacked above it,
     // such as a dialog the host opened for the click.
-    ::Window root = 0, topLevel = 0;
-    int rootX = 0, rootY = 0, atX = 0, atY = 0;
-    unsigned int buttons = 0;
-    if (x->xQueryPointer (display, attributes.root, &root, &topLevel, &rootX, &rootY, &atX, &atY, &buttons) == 0 ||
-        topLevel == 0 || !isWithin (display, window, topLevel))
-        return false;
-    ::Window child = 0;
-    if (x->xQueryPointer (display, window, &root, &child, &rootX, &rootY, &atX, &atY, &buttons) == 0 || atX < 0 ||
-        atY < 0 || atX >= attributes.width || atY >= attributes.height)
+    if (!isPointerOver (display, window, attributes))
         return false;
 
-    if (isWithin (display, focused, window) || isTheFrameworksOwn (display, focused) ||
-        (within != 0 && !isWithin (display, focused, (::Window) within)))
+    if (isWithin (display, focused, window) || (within != 0 && !isWithin (display, focused, (::Window) within)))
+        return false;
+    for (auto* other : others)
+        if (auto* peer = other->getPeer();
+            peer != nullptr && isWithin (display, focused, (::Window) peer->getNativeHandle()))
+            return true;
+    if (isTheFrameworksOwn (display, focused))
         return false;
     return processOf (display, focused, system->getAtoms().pid) == (long) getpid();
 }
 
 bool isWindowOnScreen (const juce::Component& component)
 {
-    const auto [window, system, display] = windowOf (component);
-    if (window == 0)
-        return false;
-
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
-    XWindowAttributes attributes{};
-    return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
+    return isViewableAnd (component, [] (::Display*, ::Window, const XWindowAttributes&) { return true; });
 }
+
+bool isPointerOverWindow (const juce::Component& component) { return isViewableAnd (component, isPointerOver); }
 } // namespace tavu

@@ -2,7 +2,9 @@
 
 #include "kit/ActivationRequests.h"
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <vector>
 
 namespace tavu
 {
@@ -21,10 +23,11 @@ namespace tavu
     of its windows that is not its focus window): the keyboard would go back there after the user has
     clicked into the plug-in. So for a moment after a click, while the pointer stays over the plug-in's
     window, the window takes the X focus back from a window of this process that is not the framework's
-    own, when the host asked for that window with the time of something the user did before the click.
-    A window the user chose since (a click, Alt+Tab, a task bar) comes with no such request, or with one
-    of a later time, and keeps the keyboard; such a request ends the take-back at once. Nothing here
-    handles a key, so nothing here can send a key round in a circle. */
+    own, or that is another editor's (a host hands the keyboard to a track's editor when the track is
+    selected), when the host asked for that window with the time of something the user did before the
+    click. A window the user chose since (a click, Alt+Tab, a task bar) comes with no such request, or
+    with one of a later time, and keeps the keyboard; such a request ends the take-back at once. Nothing
+    here handles a key, so nothing here can send a key round in a circle. */
 class EmbeddedFocus final : private juce::MouseListener, private juce::Timer
 {
 public:
@@ -37,6 +40,14 @@ public:
         Also how long a late request stays a reason to take the keyboard back: the window manager acts on
         it at once or not at all. */
     static constexpr std::uint32_t settleMilliseconds = 250;
+    /** How long after a click that opened a field the keyboard is kept, however often the host takes it:
+        a busy host's late requests for its windows (a main window, a track's plug-in window) come
+        further apart and later than a second then. */
+    static constexpr std::uint32_t fieldKeepMilliseconds = 3000;
+
+    /** Whether a field the last click opened is still open (the owner sets it; none by default). While it
+        is, the keyboard is kept for fieldKeepMilliseconds after the click. */
+    std::function<bool()> fieldOpen;
 
 private:
     void mouseDown (const juce::MouseEvent& event) override;
@@ -48,6 +59,8 @@ private:
     std::uint32_t clickedAt = 0, tookBackAt = 0;
     /** The window the host asked for late, and when that request came; 0: none that still counts. */
     std::uint32_t askedFor = 0, askedAt = 0;
+    /** Every editor's watch, so the keyboard is also kept from another editor's window. */
+    static inline std::vector<EmbeddedFocus*> all;
 };
 
 /** Sends the XEmbed focus request for the component's window to the window it is embedded in. */
@@ -55,8 +68,14 @@ void requestEmbedderFocus (juce::Component& component);
 
 /** Whether another window of this process than the framework's own has the X focus (`within` it, when
     given) while the pointer is over the component's window, with no other window stacked over it there:
-    the host took the keyboard back without the user's leaving the window. */
-bool hostHoldsTheKeyboard (const juce::Component& component, std::uintptr_t within = 0);
+    the host took the keyboard back without the user's leaving the window. The windows of `others` (other
+    editors, which a host hands the keyboard to through their host windows) count as the host's. */
+bool hostHoldsTheKeyboard (const juce::Component& component, std::uintptr_t within = 0,
+                           const std::vector<juce::Component*>& others = {});
+
+/** Whether the pointer is over the component's window where the user sees it: the window is mapped and no
+    other window lies over it there. */
+bool isPointerOverWindow (const juce::Component& component);
 
 /** Whether the component's window is mapped on the screen with all its ancestors (the user can see it). */
 bool isWindowOnScreen (const juce::Component& component);

@@ -324,12 +324,28 @@ TEST_F (PanelTest, TheValueFieldOutlivesTheWindowLosingTheKeyboardButNotAClickEl
     ASSERT_NE (field, nullptr);
     ASSERT_TRUE (field->hasKeyboardFocus (false));
 
-    // As the window system reports a focus that leaves the window and comes back.
+    // As the window system reports a focus that leaves the window and comes back, with the pointer
+    // resting over the window.
+    juce::Desktop::setMousePosition (panel.getScreenBounds().getCentre());
+    ASSERT_TRUE (runMessageLoopUntil (
+        [this] { return panel.getScreenBounds().contains (juce::Desktop::getMousePosition()); }, 5000));
     panel.getPeer()->handleFocusLoss();
     pump();
     ASSERT_EQ (panel.getValueEditor(), field);
     panel.getPeer()->handleFocusGain();
     EXPECT_TRUE (field->hasKeyboardFocus (false));
+
+    // With the pointer elsewhere the user clicked elsewhere: the window's losing the keyboard closes it.
+    juce::Desktop::setMousePosition (panel.getScreenBounds().getBottomRight() + juce::Point<int> (50, 50));
+    ASSERT_TRUE (runMessageLoopUntil (
+        [this] { return !panel.getScreenBounds().contains (juce::Desktop::getMousePosition()); }, 5000));
+    panel.getPeer()->handleFocusLoss();
+    pump();
+    EXPECT_EQ (panel.getValueEditor(), nullptr);
+    panel.getPeer()->handleFocusGain();
+    panel.showValueEditor ("amount");
+    field = panel.getValueEditor();
+    ASSERT_NE (field, nullptr);
 
     // Focus moving to another component inside closes it.
     controlNamed (panel, "snap").setWantsKeyboardFocus (true);

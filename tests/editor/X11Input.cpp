@@ -123,12 +123,17 @@ void X11Input::moveTo (std::uintptr_t window, juce::Point<int> at)
     XFlush (d);
 }
 
-void X11Input::click (std::uintptr_t window, juce::Point<int> at, int button)
+void X11Input::click (std::uintptr_t window, juce::Point<int> at, int button, bool withControl)
 {
     auto* d = dpy (display);
+    const auto control = XKeysymToKeycode (d, XK_Control_L);
     moveTo (window, at);
+    if (withControl)
+        XTestFakeKeyEvent (d, control, True, CurrentTime);
     XTestFakeButtonEvent (d, (unsigned) button, True, CurrentTime);
     XTestFakeButtonEvent (d, (unsigned) button, False, CurrentTime);
+    if (withControl)
+        XTestFakeKeyEvent (d, control, False, CurrentTime);
     XFlush (d);
 }
 

@@ -24,8 +24,8 @@ public:
     bool hasWindowManager() const;
 
     /** Presses and releases a mouse button at a point of a window (in that window's pixels; window 0:
-        the screen's). */
-    void click (std::uintptr_t window, juce::Point<int> at, int button = 1);
+        the screen's), with Control held if asked. */
+    void click (std::uintptr_t window, juce::Point<int> at, int button = 1, bool withControl = false);
     void moveTo (std::uintptr_t window, juce::Point<int> at);
     /** Types printable ASCII text, with Shift where a character needs it. */
     void type (const juce::String& text);

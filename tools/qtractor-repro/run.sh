@@ -2,21 +2,30 @@
 # Clicks back and forth between Qtractor's main window and the search field of SOLVARK's preset
 # browser, typing one letter after each click into the field, and counts the letters the field lost.
 # Usage: tools/qtractor-repro/run.sh CYCLES [path/to/SOLVARK.clap]   (see README.md; REPRO_MODE=dialog:
-# a host dialog's field in turn with the search field, dialog.sh)
+# a host dialog's field in turn with the search field, dialog.sh; value or editors: a value field in one
+# of two editors, editors.sh)
 set -u
 cycles=${1:-100}
+mode=${REPRO_MODE:-field}
+session=session.qtr
+case $mode in value | editors) session=session2.qtr ;; esac
 plugin=$(realpath "${2:-build/SOLVARK_artefacts/Release/CLAP/SOLVARK.clap}")
 here=$(cd "$(dirname "$0")" && pwd)
 out=${REPRO_OUT:-$(mktemp -d /tmp/qtractor-repro.XXXXXX)}
 display=${REPRO_DISPLAY:-:77}
+# A JACK server of this display's own, beside runs on other displays.
+export REPRO_JACK=${REPRO_JACK:-solvark-repro${display#:}}
 source "$here/servers.sh"
 cc -O2 -o "$out/focus_watch" "$here/focus_watch.c" -lX11 || exit 1
-sed "s#@PLUGIN@#$plugin#; s#@DIR@#$out/session#" "$here/session.qtr" > "$out/session/focus.qtr"
+cc -O2 -o "$out/glyphs" "$here/glyphs.c" -lX11 || exit 1
+sed "s#@PLUGIN@#$plugin#; s#@DIR@#$out/session#" "$here/$session" > "$out/session/focus.qtr"
 LD_PRELOAD="$out/seq_stub.so" qtractor "$out/session/focus.qtr" >"$out/qtractor.log" 2>&1 & pids+=($!)
 
 window() { xwininfo -root -tree | awk -v name="$1" 'index($0, name) {print $1; exit}'; }
+mark() { echo "$(date +%s.%N | cut -c1-14) $*" >>"$out/focus.log"; }
 for _ in $(seq 60); do main=$(window "focus.qtr — Qtractor"); [ -n "$main" ] && break; sleep 0.5; done
 sleep 2
+case $mode in value | editors) . "$here/editors.sh"; exit ;; esac
 # The main window where the track's plug-in list is at a known place: double-click opens the editor.
 xdotool windowsize "$main" 1024 768 windowmove "$main" 449 163; sleep 1
 xdotool mousemove 630 342 click --repeat 2 --delay 80 1
@@ -34,7 +43,6 @@ field=(1590 655)
 messages=(396 620)
 letters=abcdefghijklmnopqrstuvwxyz
 pause() { sleep "$(awk -v s=$RANDOM 'BEGIN { srand(s); printf "%.3f", 0.25 + rand() * 0.35 }')"; }
-mark() { echo "$(date +%s.%N | cut -c1-14) $*" >>"$out/focus.log"; }
 # Clicks the field until the plug-in's window has the keyboard (between the counted cycles).
 settle() {
   for _ in 1 2 3 4 5; do
