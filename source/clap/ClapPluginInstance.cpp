@@ -4,7 +4,6 @@
 #include "clap/ClapText.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace solvark::clap
 {
@@ -23,7 +22,7 @@ namespace
         afterwards, so the plug-in goes unheard and sessions save it switched off. */
     bool restartTearsDown (const abi::Host& host)
     {
-        return host.name != nullptr && std::strncmp (host.name, "qtractor", 8) == 0;
+        return textFromHost (host.name, 256).startsWithIgnoreCase ("qtractor");
     }
 
     /** "<name> <version>" as the host gives them, read no further than a name could sensibly go. */

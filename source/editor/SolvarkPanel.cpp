@@ -212,6 +212,7 @@ void SolvarkPanel::showValueEditor (const juce::String& paramId)
     auto made = std::make_unique<ValueField>();
     auto& field = *made;
     valueEditor = std::move (made);
+    closingField = nullptr; // a new field may take the address of the one that closed
     field.setFont (tavu::font (1, 14.0f, 0.04f));
     field.setJustification (juce::Justification::centred);
     field.setText (parameter->getCurrentValueAsText(), false);
