@@ -66,4 +66,6 @@ function(solvark_clang_check)
         endforeach()
     endforeach()
     add_custom_target(solvark_clang_check ALL DEPENDS ${stamps})
+    # After the targets themselves: their generated headers (the embedded resources) exist by then.
+    add_dependencies(solvark_clang_check ${targets})
 endfunction()
