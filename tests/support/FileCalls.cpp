@@ -77,7 +77,7 @@ using solvark::testing::next;
 using solvark::testing::note;
 
 // Each stands in for the library's function of its name: records the call with what it names, then makes
-// it. The last argument is the library's exception specification of the function.
+// it. The last argument is the noexcept the C library declares the function with.
 #define SOLVARK_STAND_IN(result, name, parameters, arguments, named, ...)                                              \
     result name parameters __VA_ARGS__                                                                                 \
     {                                                                                                                  \
