@@ -151,11 +151,13 @@ bool ClapPluginInstance::activate (double rate, std::uint32_t, std::uint32_t max
     }
     active = true;
 
+    // Qtractor answers changed() with a restart even from here, and reads get() itself whenever it
+    // sums a chain's latency, so it is not told.
     const auto latencyNow = processor->getLatencySamples();
     if (latencyNow != hostLatency)
     {
         hostLatency = latencyNow;
-        if (hostExt.latency != nullptr && hostExt.latency->changed != nullptr)
+        if (hostExt.latency != nullptr && hostExt.latency->changed != nullptr && !hostTearsDownOnRestart)
             hostExt.latency->changed (&host);
     }
     return true;

@@ -14,14 +14,10 @@ QtractorRestart::~QtractorRestart()
 {
     host.onRestartRequest = nullptr;
     host.onLatencyChanged = nullptr;
-    const auto* p = host.plugin();
-    if (p == nullptr)
+    if (host.plugin() == nullptr)
         return;
     closeEditor();
-    if (processing)
-        p->stopProcessing (p);
-    if (clapActive)
-        p->deactivate (p);
+    stopAndDeactivate();
 }
 
 bool QtractorRestart::switchOn()
@@ -31,6 +27,30 @@ bool QtractorRestart::switchOn()
         clapActive = p->activate (p, rate, 1, maxFrames);
     switchedOn = clapActive;
     return switchedOn;
+}
+
+void QtractorRestart::stopAndDeactivate()
+{
+    const auto* p = host.plugin();
+    if (processing)
+    {
+        processing = false;
+        p->stopProcessing (p);
+    }
+    if (clapActive)
+    {
+        clapActive = false;
+        p->deactivate (p);
+    }
+}
+
+bool QtractorRestart::reactivate()
+{
+    const auto* p = host.plugin();
+    stopAndDeactivate();
+    const bool activated = p->activate (p, rate, 1, maxFrames);
+    clapActive = clapActive || activated;
+    return clapActive;
 }
 
 bool QtractorRestart::openEditor (std::uintptr_t parent)
@@ -69,16 +89,7 @@ void QtractorRestart::restart()
 {
     ++restarts;
     const auto* p = host.plugin();
-    if (processing)
-    {
-        processing = false;
-        p->stopProcessing (p);
-    }
-    if (clapActive)
-    {
-        clapActive = false;
-        p->deactivate (p);
-    }
+    stopAndDeactivate();
     if (editorOpen)
     {
         closeEditor();

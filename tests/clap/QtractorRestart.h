@@ -20,6 +20,9 @@ public:
 
     /** Activates the plug-in and then turns the switch on, as loading a session does. */
     bool switchOn();
+    /** Deactivates and activates the plug-in again, the switch kept, as a reset of Qtractor's audio
+        engine does (a new buffer size, the engine restarted). */
+    bool reactivate();
     /** Creates the editor in the X11 window `parent` and shows it. */
     bool openEditor (std::uintptr_t parent);
     void closeEditor();
@@ -31,6 +34,7 @@ public:
 
 private:
     void restart();
+    void stopAndDeactivate();
 
     ClapTestHost& host;
     const double rate;

@@ -79,6 +79,7 @@ TEST (SolvarkClapInQtractor, EditorAndSwitchStayAcrossLatencyChanges)
                 host.ext<abi::PluginParams> (abi::ext::params)->flush (host.plugin(), events.input(), nullptr);
             }
             ASSERT_TRUE (qtractor.switchOn());
+            EXPECT_EQ (qtractor.restarts, 0) << "a session's settings met at the first activation ask for none";
             latencyBefore = host.ext<abi::PluginLatency> (abi::ext::latency)->get (host.plugin());
             ASSERT_TRUE (qtractor.openEditor (parent.handle()));
             host.pump (200);
@@ -93,6 +94,13 @@ TEST (SolvarkClapInQtractor, EditorAndSwitchStayAcrossLatencyChanges)
             EXPECT_TRUE (qtractor.switchedOn);
             EXPECT_EQ (host.ext<abi::PluginLatency> (abi::ext::latency)->get (host.plugin()), latencyBefore)
                 << "the activation's latency while active";
+
+            // The engine's next reset activates the plug-in again: the new latency, and still no restart.
+            ASSERT_TRUE (qtractor.reactivate());
+            EXPECT_NE (host.ext<abi::PluginLatency> (abi::ext::latency)->get (host.plugin()), latencyBefore);
+            EXPECT_EQ (qtractor.restarts, restartsBefore) << "no restart asked for from activate()";
+            EXPECT_TRUE (qtractor.editorOpen);
+            EXPECT_TRUE (qtractor.switchedOn);
             qtractor.closeEditor();
             host.pump (20);
         }
