@@ -126,17 +126,31 @@ EmbeddedFocus::~EmbeddedFocus()
 
 void EmbeddedFocus::mouseDown (const juce::MouseEvent&)
 {
-    requestEmbedderFocus (component);
+    const auto [window, system, display] = windowOf (component);
+    const auto latePress = system != nullptr ? (std::uint32_t) system->getLatePressTime() : 0u;
     clickedAt = juce::Time::getMillisecondCounter();
     tookBackAt = askedFor = askedAt = 0;
+    finish();
+
+    // A click that reached us late, on a busy host thread: the framework asked for the keyboard with the
+    // click's time, which the server refuses when another window took it since. With the pointer gone
+    // from the plug-in's window too, the user has gone on to that window: nothing here asks again.
+    if (latePress != 0 && window != 0 && hasGoneOn (component))
+        return;
+
+    requestEmbedderFocus (component);
 
     // Without the host's requests to read, no request is known to be late: the keyboard stays where it goes.
-    const auto [window, system, display] = windowOf (component);
     if (window == 0)
         return;
     const auto root = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);
-    if (requests.listen ((std::uint32_t) root, (std::uint32_t) system->getAtoms().activeWin))
-        startTimer (10);
+    if (!requests.listen ((std::uint32_t) root, (std::uint32_t) system->getAtoms().activeWin, latePress))
+        return;
+    // What the host did meanwhile came before we could listen: another of its windows holding the
+    // keyboard now is one it asked for late, before the click.
+    if (latePress != 0)
+        askedAt = juce::jmax<std::uint32_t> (1, clickedAt);
+    startTimer (10);
 }
 
 void EmbeddedFocus::finish()
@@ -240,6 +254,19 @@ bool hostHoldsTheKeyboard (const juce::Component& component, std::uintptr_t with
     if (isTheFrameworksOwn (display, focused))
         return false;
     return processOf (display, focused, system->getAtoms().pid) == (long) getpid();
+}
+
+bool hasGoneOn (const juce::Component& component)
+{
+    const auto [window, system, display] = windowOf (component);
+    if (window == 0)
+        return false;
+    if (system->isFocused (window) || system->isFocusInTopLevelWindowOf (window))
+        return false;
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    XWindowAttributes attributes{};
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, window, &attributes) != 0 &&
+           !isPointerOver (display, window, attributes);
 }
 
 bool isWindowOnScreen (const juce::Component& component)
