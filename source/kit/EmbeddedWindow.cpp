@@ -133,24 +133,17 @@ void EmbeddedFocus::mouseDown (const juce::MouseEvent&)
     finish();
 
     // A click that reached us late, on a busy host thread: the framework asked for the keyboard with the
-    // click's time, which the server refuses when another window took it since. With the pointer gone
-    // from the plug-in's window too, the user has gone on to that window: nothing here asks again.
-    if (latePress != 0 && window != 0 && hasGoneOn (component))
-        return;
-
-    requestEmbedderFocus (component);
+    // click's time, which the server refuses when another window took it since. The host is not asked to
+    // bring it back from another top-level window either: the user may have chosen that one since.
+    if (latePress == 0 || !isKeyboardElsewhere (component))
+        requestEmbedderFocus (component);
 
     // Without the host's requests to read, no request is known to be late: the keyboard stays where it goes.
     if (window == 0)
         return;
     const auto root = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);
-    if (!requests.listen ((std::uint32_t) root, (std::uint32_t) system->getAtoms().activeWin, latePress))
-        return;
-    // What the host did meanwhile came before we could listen: another of its windows holding the
-    // keyboard now is one it asked for late, before the click.
-    if (latePress != 0)
-        askedAt = juce::jmax<std::uint32_t> (1, clickedAt);
-    startTimer (10);
+    if (requests.listen ((std::uint32_t) root, (std::uint32_t) system->getAtoms().activeWin, latePress))
+        startTimer (10);
 }
 
 void EmbeddedFocus::finish()
@@ -256,17 +249,10 @@ bool hostHoldsTheKeyboard (const juce::Component& component, std::uintptr_t with
     return processOf (display, focused, system->getAtoms().pid) == (long) getpid();
 }
 
-bool hasGoneOn (const juce::Component& component)
+bool isKeyboardElsewhere (const juce::Component& component)
 {
     const auto [window, system, display] = windowOf (component);
-    if (window == 0)
-        return false;
-    if (system->isFocused (window) || system->isFocusInTopLevelWindowOf (window))
-        return false;
-    const juce::XWindowSystemUtilities::ScopedXLock lock;
-    XWindowAttributes attributes{};
-    return juce::X11Symbols::getInstance()->xGetWindowAttributes (display, window, &attributes) != 0 &&
-           !isPointerOver (display, window, attributes);
+    return window != 0 && !system->isFocused (window) && !system->isFocusInTopLevelWindowOf (window);
 }
 
 bool isWindowOnScreen (const juce::Component& component)

@@ -48,8 +48,7 @@ bool QtractorRestart::reactivate()
 {
     const auto* p = host.plugin();
     stopAndDeactivate();
-    const bool activated = p->activate (p, rate, 1, maxFrames);
-    clapActive = clapActive || activated;
+    clapActive = p->activate (p, rate, 1, maxFrames);
     return clapActive;
 }
 

@@ -30,11 +30,14 @@ X11TestWindow::X11TestWindow (int width, int height, int x, int y)
     errorCount = 0;
     previousHandler = reinterpret_cast<void*> (XSetErrorHandler (countError));
     window = XCreateSimpleWindow (d, DefaultRootWindow (d), x, y, (unsigned) width, (unsigned) height, 0, 0, 0);
-    XSizeHints hints{};
-    hints.flags = USPosition | PPosition;
-    hints.x = x;
-    hints.y = y;
-    XSetWMNormalHints (d, window, &hints);
+    if (x != 0 || y != 0)
+    {
+        XSizeHints hints{};
+        hints.flags = USPosition | PPosition;
+        hints.x = x;
+        hints.y = y;
+        XSetWMNormalHints (d, window, &hints);
+    }
     XSelectInput (d, window, KeyPressMask);
     XMapWindow (d, window);
     XSync (d, False);

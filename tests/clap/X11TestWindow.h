@@ -11,7 +11,7 @@ namespace solvark::testing
 class X11TestWindow
 {
 public:
-    /** At a place of the screen the window manager keeps, the screen's corner by default. */
+    /** At a place of the screen the window manager keeps, when one is given. */
     X11TestWindow (int width, int height, int x = 0, int y = 0);
     ~X11TestWindow();
 

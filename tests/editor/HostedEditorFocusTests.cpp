@@ -141,12 +141,13 @@ TEST_P (HostedEditorFocus, TheKeysGoWhereTheUserClickedLastWhenTheHostHandlesThe
     struct Case
     {
         const char* what;
-        bool hostWindowClickedAfter;
+        bool hostWindowClickedAfter, mouseBackOverEditor;
     };
     const Case cases[] = {
-        {"the host's window clicked 300 ms after the editor's field", true},
-        {"nothing clicked after the editor's field", false},
-        {"the host's window clicked again after the editor's field", true},
+        {"the host's window clicked 300 ms after the editor's field", true, false},
+        {"nothing clicked after the editor's field", false, false},
+        {"the host's window clicked, the mouse back over the editor", true, true},
+        {"the editor's field clicked, the mouse resting there", false, true},
     };
     ASSERT_NO_FATAL_FAILURE (openEditors (1));
     ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
@@ -164,7 +165,10 @@ TEST_P (HostedEditorFocus, TheKeysGoWhereTheUserClickedLastWhenTheHostHandlesThe
         juce::Thread::sleep (300);
         if (c.hostWindowClickedAfter)
             input.click (hostWindow.handle(), {150, 100});
-        juce::Thread::sleep (200);
+        juce::Thread::sleep (100);
+        if (c.mouseBackOverEditor)
+            input.moveTo (hosts[0]->window(), spot::panelCorner.roundToInt());
+        juce::Thread::sleep (100);
 
         pump (1000);
         type ("ab");

@@ -36,8 +36,18 @@ for i in $(seq "$cycles"); do
   at=$(now)
   markAt "$at" "cycle $i field"
   markAt "$(awk -v t="$at" -v a="$typing" -v b="$back" 'BEGIN { printf "%.3f", t + a + b }')" "cycle $i name"
-  xdotool mousemove "${field[@]}" click 1 sleep "$typing" key "$letter" sleep "$back" \
-    mousemove "${name[@]}" click 1 sleep "$over" mousemove "${over_editor[@]}" sleep "$rest" key "shift+$letter"
+  if [ "$mode" = busy ]; then
+    # Qtractor's main thread busy from before the click into the search field until after the click on
+    # the Name field: both are handled late, together. Then the host's letter, then the plug-in's.
+    kill -STOP "$host"
+    xdotool mousemove "${field[@]}" click 1 sleep "$typing" mousemove "${name[@]}" click 1 sleep "$back"
+    kill -CONT "$host"
+    sleep 1; xdotool key "shift+$letter"; sleep "$rest"
+    mark "cycle $i again field"; xdotool mousemove "${field[@]}" click 1 sleep "$typing" key "$letter"
+  else
+    xdotool mousemove "${field[@]}" click 1 sleep "$typing" key "$letter" sleep "$back" \
+      mousemove "${name[@]}" click 1 sleep "$over" mousemove "${over_editor[@]}" sleep "$rest" key "shift+$letter"
+  fi
   pause
   expected+=$letter hostExpected+=$upper
   if [ $((i % 20)) -eq 0 ] || [ "$i" -eq "$cycles" ]; then

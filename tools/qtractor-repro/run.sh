@@ -2,8 +2,8 @@
 # Clicks back and forth between Qtractor's main window and the search field of SOLVARK's preset
 # browser, typing one letter after each click into the field, and counts the letters the field lost.
 # Usage: tools/qtractor-repro/run.sh CYCLES [path/to/SOLVARK.clap]   (see README.md; REPRO_MODE=dialog:
-# a host dialog's field in turn with the search field, dialog.sh; value or editors: a value field in one
-# of two editors, editors.sh)
+# a host dialog's field in turn with the search field, dialog.sh; busy: the same with Qtractor stopped
+# across the two clicks; value or editors: a value field in one of two editors, editors.sh)
 set -u
 cycles=${1:-100}
 mode=${REPRO_MODE:-field}
@@ -20,6 +20,7 @@ cc -O2 -o "$out/focus_watch" "$here/focus_watch.c" -lX11 || exit 1
 cc -O2 -o "$out/glyphs" "$here/glyphs.c" -lX11 || exit 1
 sed "s#@PLUGIN@#$plugin#; s#@DIR@#$out/session#" "$here/$session" > "$out/session/focus.qtr"
 LD_PRELOAD="$out/seq_stub.so" qtractor "$out/session/focus.qtr" >"$out/qtractor.log" 2>&1 & pids+=($!)
+host=$!
 
 window() { xwininfo -root -tree | awk -v name="$1" 'index($0, name) {print $1; exit}'; }
 mark() { echo "$(date +%s.%N | cut -c1-14) $*" >>"$out/focus.log"; }
@@ -56,7 +57,7 @@ copy() {
   for _ in 1 2 3 4 5 6; do text=$(timeout 2 xclip -o -selection clipboard 2>/dev/null) && [ -n "$text" ] && [ "$text" != "$previous" ] && break; sleep 0.5; done
   echo "$text"
 }
-if [ "${REPRO_MODE:-}" = dialog ]; then . "$here/dialog.sh"; exit; fi
+case $mode in dialog | busy) . "$here/dialog.sh"; exit ;; esac
 settle; xdotool key ctrl+a BackSpace; sleep 0.3
 lost=0 expected="" previous=""
 for i in $(seq "$cycles"); do
