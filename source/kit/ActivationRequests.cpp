@@ -126,8 +126,9 @@ bool ActivationRequests::listen (std::uint32_t rootWindow, std::uint32_t activeW
 
 void ActivationRequests::stop()
 {
-    if (connection != nullptr && connection->usable())
-        connection->select (0);
+    // Not kept for the next click: with many editors open, a connection each would count against the
+    // server's limit of clients.
+    connection.reset();
 }
 
 std::vector<ActivationRequests::Request> ActivationRequests::take()

@@ -35,7 +35,7 @@ public:
         given, after the moment listening began. */
     bool listen (std::uint32_t rootWindow, std::uint32_t activeWindowAtom, std::uint32_t since = 0);
 
-    /** Stops listening. */
+    /** Stops listening, and closes the connection. */
     void stop();
 
     /** The requests that came since the last call, in order. */

@@ -180,6 +180,30 @@ TEST_P (HostedEditorFocus, TheKeysGoWhereTheUserClickedLastWhenTheHostHandlesThe
     EXPECT_EQ (copyFocused(), typedInEditor);
 }
 
+/** The sockets this process holds: its connections to the X server among them. */
+int openSockets()
+{
+    int count = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/fd"), false, "*",
+                                                             juce::File::findFilesAndDirectories))
+        count += entry.getFile().getLinkedTarget().getFileName().startsWith ("socket:") ? 1 : 0;
+    return count;
+}
+
+/** What the editors read of the host's requests after a click needs no X connection once the keyboard has
+    settled: clicks into several editors leave none open. */
+TEST_P (HostedEditorFocus, ClicksIntoEditorsLeaveNoConnectionOpenOnceTheKeyboardSettles)
+{
+    ASSERT_NO_FATAL_FAILURE (openEditors (2));
+    pump (500);
+    const auto before = openSockets();
+    for (int round = 0; round < 3; ++round)
+        for (int editor : {0, 1})
+            ASSERT_TRUE (click (editor, spot::panelCorner)) << keyboardHolder();
+    pump (3500);
+    EXPECT_EQ (openSockets(), before);
+}
+
 TEST_P (HostedEditorFocus, KeysGoToTheEditorClickedLast)
 {
     ASSERT_NO_FATAL_FAILURE (openEditors (2));
