@@ -184,8 +184,8 @@ TEST_P (HostedEditorFocus, TheKeysGoWhereTheUserClickedLastWhenTheHostHandlesThe
 int openSockets()
 {
     int count = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/fd"), false, "*",
-                                                             juce::File::findFilesAndDirectories))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc/self/fd"), false, "*", juce::File::findFilesAndDirectories))
         count += entry.getFile().getLinkedTarget().getFileName().startsWith ("socket:") ? 1 : 0;
     return count;
 }
