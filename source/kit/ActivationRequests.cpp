@@ -70,7 +70,7 @@ struct ActivationRequests::Connection
     xcb_atom_t activeWindow = 0;
     /** Clock readings asked for and not yet read: what comes before the last is from before `listen`. */
     int readingsDue = 0;
-    std::uint32_t listenedSince = 0, since = 0;
+    std::uint32_t listenedSince = 0;
 
     explicit Connection (xcb_window_t rootWindow) : root (rootWindow)
     {
@@ -104,7 +104,7 @@ ActivationRequests::ActivationRequests() = default;
 
 ActivationRequests::~ActivationRequests() = default;
 
-bool ActivationRequests::listen (std::uint32_t rootWindow, std::uint32_t activeWindowAtom, std::uint32_t since)
+bool ActivationRequests::listen (std::uint32_t rootWindow, std::uint32_t activeWindowAtom)
 {
     if (rootWindow == 0)
         return false;
@@ -115,7 +115,6 @@ bool ActivationRequests::listen (std::uint32_t rootWindow, std::uint32_t activeW
         return false;
 
     c.activeWindow = activeWindowAtom;
-    c.since = since;
     c.select (XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     // A program sends its request to the root window for either kind of listener.
     c.x.changeProperty (c.server, XCB_PROP_MODE_APPEND, c.clock, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
@@ -153,8 +152,7 @@ std::vector<ActivationRequests::Request> ActivationRequests::take()
             {
                 const auto source = message->data.data32[0], stamp = message->data.data32[1];
                 requests.push_back (
-                    {message->window, source == fromAPager ||
-                                          (stamp != 0 && isLater (stamp, c.since != 0 ? c.since : c.listenedSince))});
+                    {message->window, source == fromAPager || (stamp != 0 && isLater (stamp, c.listenedSince))});
             }
         }
         std::free (event);

@@ -25,15 +25,13 @@ public:
     struct Request
     {
         std::uint32_t window = 0;
-        /** From a pager or task bar, or stamped later than the input that made us listen. */
+        /** From a pager or task bar, or stamped later than the moment listening began. */
         bool byTheUser = false;
     };
 
     /** Listens from now on (again), forgetting what came before; false when there is no connection to
-        listen on. `activeWindowAtom` is the server's _NET_ACTIVE_WINDOW. A request counts as the user's
-        when stamped after `since` (the server time of the input that made us listen), or when none is
-        given, after the moment listening began. */
-    bool listen (std::uint32_t rootWindow, std::uint32_t activeWindowAtom, std::uint32_t since = 0);
+        listen on. `activeWindowAtom` is the server's _NET_ACTIVE_WINDOW. */
+    bool listen (std::uint32_t rootWindow, std::uint32_t activeWindowAtom);
 
     /** Stops listening, and closes the connection. */
     void stop();

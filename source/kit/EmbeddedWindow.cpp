@@ -126,23 +126,16 @@ EmbeddedFocus::~EmbeddedFocus()
 
 void EmbeddedFocus::mouseDown (const juce::MouseEvent&)
 {
-    const auto [window, system, display] = windowOf (component);
-    const auto latePress = system != nullptr ? (std::uint32_t) system->getLatePressTime() : 0u;
+    requestEmbedderFocus (component);
     clickedAt = juce::Time::getMillisecondCounter();
     tookBackAt = askedFor = askedAt = 0;
-    finish();
-
-    // A click that reached us late, on a busy host thread: the framework asked for the keyboard with the
-    // click's time, which the server refuses when another window took it since. The host is not asked to
-    // bring it back from another top-level window either: the user may have chosen that one since.
-    if (latePress == 0 || !isKeyboardElsewhere (component))
-        requestEmbedderFocus (component);
 
     // Without the host's requests to read, no request is known to be late: the keyboard stays where it goes.
+    const auto [window, system, display] = windowOf (component);
     if (window == 0)
         return;
     const auto root = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);
-    if (requests.listen ((std::uint32_t) root, (std::uint32_t) system->getAtoms().activeWin, latePress))
+    if (requests.listen ((std::uint32_t) root, (std::uint32_t) system->getAtoms().activeWin))
         startTimer (10);
 }
 
@@ -247,12 +240,6 @@ bool hostHoldsTheKeyboard (const juce::Component& component, std::uintptr_t with
     if (isTheFrameworksOwn (display, focused))
         return false;
     return processOf (display, focused, system->getAtoms().pid) == (long) getpid();
-}
-
-bool isKeyboardElsewhere (const juce::Component& component)
-{
-    const auto [window, system, display] = windowOf (component);
-    return window != 0 && !system->isFocused (window) && !system->isFocusInTopLevelWindowOf (window);
 }
 
 bool isWindowOnScreen (const juce::Component& component)

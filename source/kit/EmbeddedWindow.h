@@ -73,9 +73,6 @@ void requestEmbedderFocus (juce::Component& component);
 bool hostHoldsTheKeyboard (const juce::Component& component, std::uintptr_t within = 0,
                            const std::vector<juce::Component*>& others = {});
 
-/** Whether the keyboard is outside the top-level window holding the component's (embedded) window. */
-bool isKeyboardElsewhere (const juce::Component& component);
-
 /** Whether the pointer is over the component's window where the user sees it: the window is mapped and no
     other window lies over it there. */
 bool isPointerOverWindow (const juce::Component& component);

@@ -1,8 +1,6 @@
 #include "X11TestWindow.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <algorithm>
 #include <cstdlib>
 
 namespace solvark::testing
@@ -19,7 +17,7 @@ namespace
     }
 } // namespace
 
-X11TestWindow::X11TestWindow (int width, int height, int x, int y)
+X11TestWindow::X11TestWindow (int width, int height)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         return;
@@ -29,16 +27,7 @@ X11TestWindow::X11TestWindow (int width, int height, int x, int y)
     display = d;
     errorCount = 0;
     previousHandler = reinterpret_cast<void*> (XSetErrorHandler (countError));
-    window = XCreateSimpleWindow (d, DefaultRootWindow (d), x, y, (unsigned) width, (unsigned) height, 0, 0, 0);
-    if (x != 0 || y != 0)
-    {
-        XSizeHints hints{};
-        hints.flags = USPosition | PPosition;
-        hints.x = x;
-        hints.y = y;
-        XSetWMNormalHints (d, window, &hints);
-    }
-    XSelectInput (d, window, KeyPressMask);
+    window = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, (unsigned) width, (unsigned) height, 0, 0, 0);
     XMapWindow (d, window);
     XSync (d, False);
 }
@@ -67,23 +56,4 @@ int X11TestWindow::childCount() const
 }
 
 int X11TestWindow::errors() const { return errorCount; }
-
-std::string X11TestWindow::typed()
-{
-    auto* d = static_cast<Display*> (display);
-    if (d == nullptr)
-        return text;
-    XSync (d, False);
-    while (XPending (d) > 0)
-    {
-        XEvent event{};
-        XNextEvent (d, &event);
-        char buffer[8] = {};
-        KeySym keysym = 0;
-        if (event.type == KeyPress)
-            text.append (buffer,
-                         (size_t) std::max (0, XLookupString (&event.xkey, buffer, sizeof (buffer), &keysym, nullptr)));
-    }
-    return text;
-}
 } // namespace solvark::testing

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace solvark::testing
 {
@@ -11,8 +10,7 @@ namespace solvark::testing
 class X11TestWindow
 {
 public:
-    /** At a place of the screen the window manager keeps, when one is given. */
-    X11TestWindow (int width, int height, int x = 0, int y = 0);
+    X11TestWindow (int width, int height);
     ~X11TestWindow();
 
     bool isOpen() const { return display != nullptr; }
@@ -21,14 +19,10 @@ public:
     void* connection() const { return display; }
     int childCount() const;
     int errors() const;
-    /** The text the keys that reached the window so far make. Only read here: nothing else of the
-        window's handles a click, the focus or a key, as a host whose main thread is busy does not. */
-    std::string typed();
 
 private:
     void* display = nullptr;
     std::uintptr_t window = 0;
     void* previousHandler = nullptr;
-    std::string text;
 };
 } // namespace solvark::testing

@@ -1,5 +1,4 @@
 #include "HostedEditorFocus.h"
-#include "X11TestWindow.h"
 
 #include <X11/keysym.h>
 #include <array>
@@ -127,54 +126,6 @@ TEST_P (HostedEditorFocus, AHostWindowTheUserChoosesAfterAClickIntoTheEditorKeep
         EXPECT_TRUE (focusSettles (-1)) << keyboardHolder();
         type ("host");
         EXPECT_EQ (other->field.getText(), juce::String ("host")) << keyboardHolder();
-    }
-    ASSERT_TRUE (click (0, spot::searchField));
-    EXPECT_EQ (copyFocused(), typedInEditor);
-}
-
-/** The host's main thread is busy while the user clicks into the editor's field and, a moment later, into
-    a window of the host's, so the editor handles its click late, after the window manager has given that
-    window the keyboard. Where the user clicked last gets every key typed next: the host's window, or the
-    editor's field when nothing was clicked after it. */
-TEST_P (HostedEditorFocus, TheKeysGoWhereTheUserClickedLastWhenTheHostHandlesTheClickIntoTheEditorLate)
-{
-    struct Case
-    {
-        const char* what;
-        bool hostWindowClickedAfter, mouseBackOverEditor;
-    };
-    const Case cases[] = {
-        {"the host's window clicked 300 ms after the editor's field", true, false},
-        {"nothing clicked after the editor's field", false, false},
-        {"the host's window clicked, the mouse back over the editor", true, true},
-        {"the editor's field clicked, the mouse resting there", false, true},
-    };
-    ASSERT_NO_FATAL_FAILURE (openEditors (1));
-    ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
-    // Its keys are read only after both clicks, as a busy host catches up.
-    X11TestWindow hostWindow (300, 200, 1550, 700);
-    ASSERT_TRUE (waitFor ([&] { return input.isViewable (hostWindow.handle()); })) << "the host's window never showed";
-    juce::String typedInEditor, typedInHost;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        ASSERT_TRUE (clickOther()) << keyboardHolder();
-
-        // Nothing of this process runs from the first click until both are in.
-        input.click (hosts[0]->window(), spot::searchField.roundToInt());
-        juce::Thread::sleep (300);
-        if (c.hostWindowClickedAfter)
-            input.click (hostWindow.handle(), {150, 100});
-        juce::Thread::sleep (100);
-        if (c.mouseBackOverEditor)
-            input.moveTo (hosts[0]->window(), spot::panelCorner.roundToInt());
-        juce::Thread::sleep (100);
-
-        pump (1000);
-        type ("ab");
-        (c.hostWindowClickedAfter ? typedInHost : typedInEditor) += "ab";
-        pump (300);
-        EXPECT_EQ (juce::String (hostWindow.typed()), typedInHost) << keyboardHolder();
     }
     ASSERT_TRUE (click (0, spot::searchField));
     EXPECT_EQ (copyFocused(), typedInEditor);
