@@ -29,6 +29,8 @@ struct ActivationRequests::Connection
         decltype (&xcb_create_window) createWindow = nullptr;
         decltype (&xcb_change_window_attributes) changeWindowAttributes = nullptr;
         decltype (&xcb_change_property) changeProperty = nullptr;
+        decltype (&xcb_get_input_focus) getInputFocus = nullptr;
+        decltype (&xcb_get_input_focus_reply) getInputFocusReply = nullptr;
 
         Library()
         {
@@ -46,6 +48,8 @@ struct ActivationRequests::Connection
             find (createWindow, "xcb_create_window");
             find (changeWindowAttributes, "xcb_change_window_attributes");
             find (changeProperty, "xcb_change_property");
+            find (getInputFocus, "xcb_get_input_focus");
+            find (getInputFocusReply, "xcb_get_input_focus_reply");
         }
 
         ~Library()
@@ -58,7 +62,8 @@ struct ActivationRequests::Connection
         {
             return connect != nullptr && hasError != nullptr && disconnect != nullptr && flush != nullptr &&
                    pollForEvent != nullptr && generateId != nullptr && createWindow != nullptr &&
-                   changeWindowAttributes != nullptr && changeProperty != nullptr;
+                   changeWindowAttributes != nullptr && changeProperty != nullptr && getInputFocus != nullptr &&
+                   getInputFocusReply != nullptr;
         }
     };
 
@@ -118,7 +123,9 @@ bool ActivationRequests::listen (std::uint32_t rootWindow, std::uint32_t activeW
     c.select (XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     // A program sends its request to the root window for either kind of listener.
     c.x.changeProperty (c.server, XCB_PROP_MODE_APPEND, c.clock, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
-    c.x.flush (c.server);
+    // Once the server has answered, it has taken the selection: a request the host makes after this
+    // returns reaches us, however the server orders its clients.
+    std::free (c.x.getInputFocusReply (c.server, c.x.getInputFocus (c.server), nullptr));
     ++c.readingsDue;
     return c.usable();
 }

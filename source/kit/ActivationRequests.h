@@ -15,7 +15,7 @@ namespace tavu
 
     It reads on an X connection of its own (through libxcb, loaded at run time), so the framework's event
     handling is untouched and a broken connection ends nothing; and only between `listen` and `stop`, so
-    an idle window gets no events. Message thread; nothing here waits for the server. */
+    an idle window gets no events. Message thread; only `listen` waits for the server, once. */
 class ActivationRequests final
 {
 public:
