@@ -194,8 +194,8 @@ namespace
             return storedListText (
                 list.joinIntoString ("\n", newest == ListEnd::front ? 0 : list.size() - count, count));
         };
-        if (fitsAsList (storedOf (given, given.size())))
-            return storedOf (given, given.size());
+        if (const auto whole = storedOf (given, given.size()); fitsAsList (whole))
+            return whole;
 
         // No count of entries that holds such an entry fits (a name with half of a UTF-16 pair, made from
         // CESU-8 or WTF-8 bytes, or longer than a list may be): it alone gives way. A short entry of whole
