@@ -109,7 +109,7 @@ ActivationRequests::ActivationRequests() = default;
 
 ActivationRequests::~ActivationRequests() = default;
 
-bool ActivationRequests::listen (std::uint32_t rootWindow, std::uint32_t activeWindowAtom)
+bool ActivationRequests::listen (std::uint32_t rootWindow, std::uint32_t activeWindowAtom, bool activationsToo)
 {
     if (rootWindow == 0)
         return false;
@@ -120,7 +120,8 @@ bool ActivationRequests::listen (std::uint32_t rootWindow, std::uint32_t activeW
         return false;
 
     c.activeWindow = activeWindowAtom;
-    c.select (XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    c.select ((std::uint32_t) (XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY) |
+              (activationsToo ? (std::uint32_t) XCB_EVENT_MASK_PROPERTY_CHANGE : 0u));
     // A program sends its request to the root window for either kind of listener.
     c.x.changeProperty (c.server, XCB_PROP_MODE_APPEND, c.clock, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
     // Once the server has answered, it has taken the selection: a request the host makes after this
@@ -151,6 +152,8 @@ std::vector<ActivationRequests::Request> ActivationRequests::take()
             const auto* change = reinterpret_cast<const xcb_property_notify_event_t*> (event);
             if (change->window == c.clock && c.readingsDue > 0 && --c.readingsDue == 0)
                 c.listenedSince = change->time;
+            else if (change->window == c.root && change->atom == c.activeWindow && c.readingsDue == 0)
+                requests.push_back ({0, false, 0, false, change->time != 0 ? change->time : 1});
         }
         else if (type == XCB_CLIENT_MESSAGE && c.readingsDue == 0)
         {
@@ -158,8 +161,9 @@ std::vector<ActivationRequests::Request> ActivationRequests::take()
             if (message->type == c.activeWindow && message->format == 32)
             {
                 const auto source = message->data.data32[0], stamp = message->data.data32[1];
-                requests.push_back (
-                    {message->window, source == fromAPager || (stamp != 0 && isLater (stamp, c.listenedSince))});
+                requests.push_back ({message->window,
+                                     source == fromAPager || (stamp != 0 && isLater (stamp, c.listenedSince)), stamp,
+                                     source == fromAPager});
             }
         }
         std::free (event);

@@ -27,11 +27,17 @@ public:
         std::uint32_t window = 0;
         /** From a pager or task bar, or stamped later than the moment listening began. */
         bool byTheUser = false;
+        /** The server time of the input the request answers (0: none given). */
+        std::uint32_t stamp = 0;
+        bool fromAPager = false;
+        /** Not a request: the window manager made a window the active one at this server time. */
+        std::uint32_t activatedAt = 0;
     };
 
     /** Listens from now on (again), forgetting what came before; false when there is no connection to
-        listen on. `activeWindowAtom` is the server's _NET_ACTIVE_WINDOW. */
-    bool listen (std::uint32_t rootWindow, std::uint32_t activeWindowAtom);
+        listen on. `activeWindowAtom` is the server's _NET_ACTIVE_WINDOW. With `activationsToo`, the
+        window manager's changes of the active window come in order with the requests. */
+    bool listen (std::uint32_t rootWindow, std::uint32_t activeWindowAtom, bool activationsToo = false);
 
     /** Stops listening, and closes the connection. */
     void stop();

@@ -103,6 +103,17 @@ namespace
                attributes.map_state == IsViewable && check (display, window, attributes);
     }
 
+    /** While a press handled late is handled: whether the keyboard went to a window outside ours after the
+        press by the user's choice, rather than at the host's late request for an earlier click. */
+    bool wentOnSince (const juce::XWindowSystem& system, ::Display* display, LateActivations* activations)
+    {
+        const auto& press = system.getRefusedPress();
+        if (press.time == CurrentTime || activations == nullptr || !activations->isListening())
+            return false;
+        const auto askedLate = activations->askedForLateAfter ((std::uint32_t) press.time);
+        return askedLate == 0 || !isWithin (display, press.keyboardWasIn, (::Window) askedLate);
+    }
+
     bool isTheFrameworksOwn (::Display* display, ::Window window)
     {
         for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
@@ -126,12 +137,21 @@ EmbeddedFocus::~EmbeddedFocus()
 
 void EmbeddedFocus::mouseDown (const juce::MouseEvent&)
 {
-    requestEmbedderFocus (component);
+    const auto [window, system, display] = windowOf (component);
     clickedAt = juce::Time::getMillisecondCounter();
     tookBackAt = askedFor = askedAt = 0;
 
+    // A click a busy host handed over late, with the user gone on to another window since: that window
+    // gets the keyboard back, and the host is not asked for it.
+    if (system != nullptr && (system->isHandingFocusBack() || (wentOnSince (*system, display, activations.get()) &&
+                                                               system->handFocusBackLater (window))))
+    {
+        finish();
+        return;
+    }
+    requestEmbedderFocus (component);
+
     // Without the host's requests to read, no request is known to be late: the keyboard stays where it goes.
-    const auto [window, system, display] = windowOf (component);
     if (window == 0)
         return;
     const auto root = juce::X11Symbols::getInstance()->xDefaultRootWindow (display);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kit/ActivationRequests.h"
+#include "kit/LateActivations.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,7 +28,12 @@ namespace tavu
     selected), when the host asked for that window with the time of something the user did before the
     click. A window the user chose since (a click, Alt+Tab, a task bar) comes with no such request, or
     with one of a later time, and keeps the keyboard; such a request ends the take-back at once. Nothing
-    here handles a key, so nothing here can send a key round in a circle. */
+    here handles a key, so nothing here can send a key round in a circle.
+
+    A click a busy host hands over after the user has gone on to a window outside the host's window that
+    holds the plug-in's (the framework finds one had the keyboard after the click) is the user's choice
+    unless the host asked for that window late: the framework gives that window the keyboard back once
+    the keys typed before it are in. */
 class EmbeddedFocus final : private juce::MouseListener, private juce::Timer
 {
 public:
@@ -56,6 +62,7 @@ private:
 
     juce::Component& component;
     ActivationRequests requests;
+    std::shared_ptr<LateActivations> activations = LateActivations::shared();
     std::uint32_t clickedAt = 0, tookBackAt = 0;
     /** The window the host asked for late, and when that request came; 0: none that still counts. */
     std::uint32_t askedFor = 0, askedAt = 0;

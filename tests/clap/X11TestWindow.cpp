@@ -1,6 +1,8 @@
 #include "X11TestWindow.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <algorithm>
 #include <cstdlib>
 
 namespace solvark::testing
@@ -17,7 +19,7 @@ namespace
     }
 } // namespace
 
-X11TestWindow::X11TestWindow (int width, int height)
+X11TestWindow::X11TestWindow (int width, int height, int x, int y)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         return;
@@ -27,7 +29,16 @@ X11TestWindow::X11TestWindow (int width, int height)
     display = d;
     errorCount = 0;
     previousHandler = reinterpret_cast<void*> (XSetErrorHandler (countError));
-    window = XCreateSimpleWindow (d, DefaultRootWindow (d), 0, 0, (unsigned) width, (unsigned) height, 0, 0, 0);
+    window = XCreateSimpleWindow (d, DefaultRootWindow (d), x, y, (unsigned) width, (unsigned) height, 0, 0, 0);
+    if (x != 0 || y != 0)
+    {
+        XSizeHints hints{};
+        hints.flags = USPosition | PPosition;
+        hints.x = x;
+        hints.y = y;
+        XSetWMNormalHints (d, window, &hints);
+    }
+    XSelectInput (d, window, KeyPressMask);
     XMapWindow (d, window);
     XSync (d, False);
 }
@@ -56,4 +67,23 @@ int X11TestWindow::childCount() const
 }
 
 int X11TestWindow::errors() const { return errorCount; }
+
+std::string X11TestWindow::typed()
+{
+    auto* d = static_cast<Display*> (display);
+    if (d == nullptr)
+        return text;
+    XSync (d, False);
+    while (XPending (d) > 0)
+    {
+        XEvent event{};
+        XNextEvent (d, &event);
+        char buffer[8] = {};
+        KeySym keysym = 0;
+        if (event.type == KeyPress)
+            text.append (buffer,
+                         (size_t) std::max (0, XLookupString (&event.xkey, buffer, sizeof (buffer), &keysym, nullptr)));
+    }
+    return text;
+}
 } // namespace solvark::testing

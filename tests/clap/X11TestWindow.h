@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace solvark::testing
 {
@@ -10,7 +11,8 @@ namespace solvark::testing
 class X11TestWindow
 {
 public:
-    X11TestWindow (int width, int height);
+    /** At a place of the screen the window manager keeps, when one is given. */
+    X11TestWindow (int width, int height, int x = 0, int y = 0);
     ~X11TestWindow();
 
     bool isOpen() const { return display != nullptr; }
@@ -19,10 +21,14 @@ public:
     void* connection() const { return display; }
     int childCount() const;
     int errors() const;
+    /** The text the keys that reached the window so far make. Only read here: nothing else of the
+        window's handles a click, the focus or a key, as a host whose main thread is busy does not. */
+    std::string typed();
 
 private:
     void* display = nullptr;
     std::uintptr_t window = 0;
     void* previousHandler = nullptr;
+    std::string text;
 };
 } // namespace solvark::testing

@@ -1,4 +1,5 @@
 #include "HostedEditorFocus.h"
+#include "X11TestWindow.h"
 
 #include <X11/keysym.h>
 #include <array>
@@ -126,6 +127,73 @@ TEST_P (HostedEditorFocus, AHostWindowTheUserChoosesAfterAClickIntoTheEditorKeep
         EXPECT_TRUE (focusSettles (-1)) << keyboardHolder();
         type ("host");
         EXPECT_EQ (other->field.getText(), juce::String ("host")) << keyboardHolder();
+    }
+    ASSERT_TRUE (click (0, spot::searchField));
+    EXPECT_EQ (copyFocused(), typedInEditor);
+}
+
+/** The host's main thread is busy while the user clicks into the editor's field and types, then clicks
+    into a window of the host's and types there, so the editor handles its click and the keys typed after it
+    late, after the window manager has given that window the keyboard. Each key goes where the user had
+    clicked last when typing it: the keys typed before the host's window was clicked are the field's, the
+    rest the host window's; with nothing clicked after the field, all are the field's, also when the host
+    asks meanwhile, late, for its window for a click before the field. */
+TEST_P (HostedEditorFocus, KeysGoWhereTheUserClickedLastWhenTheHostHandlesTheClickIntoTheEditorLate)
+{
+    struct Case
+    {
+        const char* what;
+        bool hostWindowClickedAfter, mouseBackOverEditor, hostAsksLate;
+    };
+    const Case cases[] = {
+        {"the host's window clicked 300 ms after the editor's field", true, false, false},
+        {"nothing clicked after the editor's field", false, false, false},
+        {"the host's window clicked, the mouse back over the editor", true, true, false},
+        {"the editor's field clicked, the mouse resting on the editor", false, true, false},
+        {"the host asks late for its window, for a click before the field", false, false, true},
+        {"the host's window clicked after the field, and asked for late", true, false, true},
+    };
+    ASSERT_NO_FATAL_FAILURE (openEditors (1));
+    ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
+    // It only reads its keys, and only once both clicks are in, as a busy host catches up.
+    X11TestWindow hostWindow (300, 200, 1550, 700);
+    ASSERT_TRUE (waitFor ([&] { return input.isViewable (hostWindow.handle()); })) << "the host's window never showed";
+    juce::String typedInEditor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (clickOther()) << keyboardHolder();
+        const auto hostHadTyped = hostWindow.typed().size();
+        juce::String typedInHost;
+
+        // Nothing of this process runs from the click into the editor until the pump below.
+        const auto beforeTheField = input.serverTime();
+        juce::Thread::sleep (20);
+        input.click (hosts[0]->window(), spot::searchField.roundToInt());
+        juce::Thread::sleep (150);
+        input.type ("ab");
+        typedInEditor += "ab";
+        juce::Thread::sleep (150);
+        if (c.hostWindowClickedAfter)
+        {
+            input.click (hostWindow.handle(), {150, 100});
+            juce::Thread::sleep (100);
+            input.type ("xy");
+            typedInHost += "xy";
+        }
+        juce::Thread::sleep (100);
+        if (c.hostAsksLate)
+            input.requestActivation (hostWindow.handle(), beforeTheField);
+        juce::Thread::sleep (100);
+        if (c.mouseBackOverEditor)
+            input.moveTo (hosts[0]->window(), spot::panelCorner.roundToInt());
+        juce::Thread::sleep (100);
+
+        pump (1000);
+        type (c.hostWindowClickedAfter ? "xy" : "ab");
+        (c.hostWindowClickedAfter ? typedInHost : typedInEditor) += c.hostWindowClickedAfter ? "xy" : "ab";
+        pump (300);
+        EXPECT_EQ (juce::String (hostWindow.typed().substr (hostHadTyped)), typedInHost) << keyboardHolder();
     }
     ASSERT_TRUE (click (0, spot::searchField));
     EXPECT_EQ (copyFocused(), typedInEditor);

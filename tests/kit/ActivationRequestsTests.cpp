@@ -1,4 +1,5 @@
 #include "kit/ActivationRequests.h"
+#include "kit/LateActivations.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -54,6 +55,15 @@ public:
         event.xclient.data.l[0] = source;
         event.xclient.data.l[1] = (long) time;
         XSendEvent (display, DefaultRootWindow (display), False, mask, &event);
+        XSync (display, False);
+    }
+
+    /** As a window manager does when it makes the window the active one. */
+    void activate()
+    {
+        const auto atom = XInternAtom (display, "_NET_ACTIVE_WINDOW", False);
+        XChangeProperty (display, DefaultRootWindow (display), atom, XA_WINDOW, 32, PropModeReplace,
+                         reinterpret_cast<unsigned char*> (&window), 1);
         XSync (display, False);
     }
 
@@ -131,5 +141,73 @@ INSTANTIATE_TEST_SUITE_P (
                        Asked{"withoutATime", 1, Asked::Stamp::none, hintsMask, false},
                        Asked{"ofAnOldStyleProgram", 0, Asked::Stamp::beforeListening, hintsMask, false},
                        Asked{"fromAPagerWithAnOldTime", 2, Asked::Stamp::beforeListening, hintsMask, true}),
+    [] (const auto& test) { return std::string (test.param.what); });
+
+/** What happens on the desktop after a click the host hands over late. */
+struct AfterAPress
+{
+    enum class Step
+    {
+        activated,           // the window manager makes a window the active one
+        activatedLater,      // the same, 100 ms later
+        askedLate,           // the host asks for its window with the time of a click before the press
+        askedNow,            // the host asks for its window with the time of input after the press
+        askedByTheFramework, // a pager-like request without a time
+    };
+    const char* what;
+    std::vector<Step> steps;
+    bool askedLate;
+};
+
+class LateActivationsTest : public ::testing::TestWithParam<AfterAPress>
+{
+};
+
+/** The host's request counts as late when it is the first thing after the window manager answered the
+    press (the framework's own pager-like requests aside), whatever time it carries; a window the user
+    activated first is the user's choice. */
+TEST_P (LateActivationsTest, AHostsLateRequestCountsOnlyAsTheFirstThingAfterThePress)
+{
+    using Step = AfterAPress::Step;
+    Program program;
+    if (!program.isOpen())
+        GTEST_SKIP() << "no X display";
+    tavu::LateActivations activations (program.root(), program.activeWindowAtom());
+    ASSERT_TRUE (activations.isListening());
+    const auto earlierClick = program.now();
+    juce::Thread::sleep (20);
+    const auto press = program.now();
+    juce::Thread::sleep (5);
+    for (const auto step : GetParam().steps)
+    {
+        if (step == Step::activatedLater)
+            juce::Thread::sleep (100);
+        if (step == Step::activated || step == Step::activatedLater)
+            program.activate();
+        else
+            program.ask (step == Step::askedByTheFramework ? 2 : 1,
+                         step == Step::askedLate  ? earlierClick
+                         : step == Step::askedNow ? program.now()
+                                                  : 0,
+                         qtMask);
+    }
+    juce::Thread::sleep (50);
+    EXPECT_EQ (activations.askedForLateAfter ((std::uint32_t) press),
+               GetParam().askedLate ? (std::uint32_t) program.window : 0u);
+}
+
+using Step = AfterAPress::Step;
+INSTANTIATE_TEST_SUITE_P (
+    Desktop, LateActivationsTest,
+    ::testing::Values (
+        AfterAPress{"hostAsksLate", {Step::activated, Step::askedLate, Step::activated}, true},
+        AfterAPress{"hostAsksLateAfterTheWindowManagersSteps",
+                    {Step::activated, Step::activated, Step::askedByTheFramework, Step::askedLate},
+                    true},
+        AfterAPress{"userActivatesAWindowFirst", {Step::activated, Step::activatedLater, Step::askedLate}, false},
+        AfterAPress{"hostAsksWithTheTimeOfNewerInput", {Step::activated, Step::askedNow, Step::activated}, true},
+        AfterAPress{"nothingActivatedAfterThePress", {Step::askedLate}, false},
+        AfterAPress{
+            "onlyTheFrameworksOwnRequests", {Step::activated, Step::askedByTheFramework, Step::activatedLater}, false}),
     [] (const auto& test) { return std::string (test.param.what); });
 } // namespace
