@@ -31,6 +31,7 @@ struct ActivationRequests::Connection
         decltype (&xcb_change_property) changeProperty = nullptr;
         decltype (&xcb_get_input_focus) getInputFocus = nullptr;
         decltype (&xcb_get_input_focus_reply) getInputFocusReply = nullptr;
+        decltype (&xcb_get_file_descriptor) getFileDescriptor = nullptr;
 
         Library()
         {
@@ -50,6 +51,7 @@ struct ActivationRequests::Connection
             find (changeProperty, "xcb_change_property");
             find (getInputFocus, "xcb_get_input_focus");
             find (getInputFocusReply, "xcb_get_input_focus_reply");
+            find (getFileDescriptor, "xcb_get_file_descriptor");
         }
 
         ~Library()
@@ -63,7 +65,7 @@ struct ActivationRequests::Connection
             return connect != nullptr && hasError != nullptr && disconnect != nullptr && flush != nullptr &&
                    pollForEvent != nullptr && generateId != nullptr && createWindow != nullptr &&
                    changeWindowAttributes != nullptr && changeProperty != nullptr && getInputFocus != nullptr &&
-                   getInputFocusReply != nullptr;
+                   getInputFocusReply != nullptr && getFileDescriptor != nullptr;
         }
     };
 
@@ -153,7 +155,7 @@ std::vector<ActivationRequests::Request> ActivationRequests::take()
             if (change->window == c.clock && c.readingsDue > 0 && --c.readingsDue == 0)
                 c.listenedSince = change->time;
             else if (change->window == c.root && change->atom == c.activeWindow && c.readingsDue == 0)
-                requests.push_back ({0, false, 0, false, change->time != 0 ? change->time : 1});
+                requests.push_back ({0, false, false, change->time});
         }
         else if (type == XCB_CLIENT_MESSAGE && c.readingsDue == 0)
         {
@@ -162,12 +164,19 @@ std::vector<ActivationRequests::Request> ActivationRequests::take()
             {
                 const auto source = message->data.data32[0], stamp = message->data.data32[1];
                 requests.push_back ({message->window,
-                                     source == fromAPager || (stamp != 0 && isLater (stamp, c.listenedSince)), stamp,
+                                     source == fromAPager || (stamp != 0 && isLater (stamp, c.listenedSince)),
                                      source == fromAPager});
             }
         }
         std::free (event);
     }
     return requests;
+}
+
+bool ActivationRequests::isListening() const { return connection != nullptr && connection->usable(); }
+
+int ActivationRequests::fileDescriptor() const
+{
+    return isListening() ? connection->x.getFileDescriptor (connection->server) : -1;
 }
 } // namespace tavu

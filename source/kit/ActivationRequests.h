@@ -7,7 +7,8 @@
 namespace tavu
 {
 /** The requests programs send the window manager to activate one of their windows (_NET_ACTIVE_WINDOW),
-    read while listening, each with whether the user made it after listening began.
+    read while listening, each with whether the user made it after listening began; and, when asked for,
+    the window manager's changes of the active window in order with them.
 
     A request carries the X server's time of the input it answers: a toolkit that handles a click late
     asks with the time of that click, older than anything the user did since; a click into a host's
@@ -27,8 +28,6 @@ public:
         std::uint32_t window = 0;
         /** From a pager or task bar, or stamped later than the moment listening began. */
         bool byTheUser = false;
-        /** The server time of the input the request answers (0: none given). */
-        std::uint32_t stamp = 0;
         bool fromAPager = false;
         /** Not a request: the window manager made a window the active one at this server time. */
         std::uint32_t activatedAt = 0;
@@ -42,8 +41,13 @@ public:
     /** Stops listening, and closes the connection. */
     void stop();
 
-    /** The requests that came since the last call, in order. */
+    /** The requests (and changes) that came since the last call, in order. */
     std::vector<Request> take();
+
+    /** Whether the connection is there and unbroken. */
+    bool isListening() const;
+    /** The connection's socket, to wait on; -1 without one. */
+    int fileDescriptor() const;
 
 private:
     struct Connection;

@@ -105,13 +105,11 @@ namespace
 
     /** While a press handled late is handled: whether the keyboard went to a window outside ours after the
         press by the user's choice, rather than at the host's late request for an earlier click. */
-    bool wentOnSince (const juce::XWindowSystem& system, ::Display* display, LateActivations* activations)
+    bool wentOnSince (const juce::XWindowSystem& system, LateActivations* activations)
     {
         const auto& press = system.getRefusedPress();
-        if (press.time == CurrentTime || activations == nullptr || !activations->isListening())
-            return false;
-        const auto askedLate = activations->askedForLateAfter ((std::uint32_t) press.time);
-        return askedLate == 0 || !isWithin (display, press.keyboardWasIn, (::Window) askedLate);
+        return press.time != CurrentTime && activations != nullptr &&
+               activations->whatCameAfter ((std::uint32_t) press.time).usersChoice;
     }
 
     bool isTheFrameworksOwn (::Display* display, ::Window window)
@@ -143,8 +141,8 @@ void EmbeddedFocus::mouseDown (const juce::MouseEvent&)
 
     // A click a busy host handed over late, with the user gone on to another window since: that window
     // gets the keyboard back, and the host is not asked for it.
-    if (system != nullptr && (system->isHandingFocusBack() || (wentOnSince (*system, display, activations.get()) &&
-                                                               system->handFocusBackLater (window))))
+    if (system != nullptr && (system->isHandingFocusBack() ||
+                              (wentOnSince (*system, activations.get()) && system->handFocusBackLater (window))))
     {
         finish();
         return;

@@ -30,10 +30,11 @@ namespace tavu
     with one of a later time, and keeps the keyboard; such a request ends the take-back at once. Nothing
     here handles a key, so nothing here can send a key round in a circle.
 
-    A click a busy host hands over after the user has gone on to a window outside the host's window that
-    holds the plug-in's (the framework finds one had the keyboard after the click) is the user's choice
-    unless the host asked for that window late: the framework gives that window the keyboard back once
-    the keys typed before it are in. */
+    A busy host may hand a click over after the user has gone on to a window outside the host's window
+    that holds the plug-in's (the framework finds one got the keyboard after the click). When the window
+    manager activated a window after its answer to the click with no program asking for one first, that
+    was the user's choice: the framework gives the keyboard back there once the keys typed into the
+    clicked field meanwhile are in. A host's late request keeps the keyboard here, as above. */
 class EmbeddedFocus final : private juce::MouseListener, private juce::Timer
 {
 public:

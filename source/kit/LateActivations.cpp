@@ -19,7 +19,7 @@ std::shared_ptr<LateActivations> LateActivations::shared()
     if (auto existing = one.lock())
         return existing;
 
-    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* system = juce::XWindowSystem::getInstance();
     auto* display = system != nullptr ? system->getDisplay() : nullptr;
     if (display == nullptr)
         return {};
@@ -32,14 +32,20 @@ std::shared_ptr<LateActivations> LateActivations::shared()
 LateActivations::LateActivations (std::uint32_t rootWindow, std::uint32_t activeWindowAtom)
 {
     listening = requests.listen (rootWindow, activeWindowAtom, true);
-    // Read now and then, so what comes while nothing asks does not pile up.
-    if (listening)
-        startTimer (250);
+    // Read as it comes, so nothing piles up, and an idle desktop wakes nothing.
+    socket = listening ? requests.fileDescriptor() : -1;
+    if (socket >= 0)
+        juce::LinuxEventLoop::registerFdCallback (socket, [this] (int) { read(); });
 }
 
-LateActivations::~LateActivations() = default;
+LateActivations::~LateActivations() { stopReading(); }
 
-void LateActivations::timerCallback() { read(); }
+void LateActivations::stopReading()
+{
+    if (socket >= 0)
+        juce::LinuxEventLoop::unregisterFdCallback (std::exchange (socket, -1));
+    listening = false;
+}
 
 void LateActivations::read()
 {
@@ -49,36 +55,40 @@ void LateActivations::read()
         if (recent.size() > kept)
             recent.pop_front();
     }
+    // A broken connection's socket would wake the message thread for ever.
+    if (listening && !requests.isListening())
+        stopReading();
 }
 
-std::uint32_t LateActivations::askedForLateAfter (std::uint32_t press)
+LateActivations::AfterPress LateActivations::whatCameAfter (std::uint32_t press)
 {
     if (!listening)
-        return 0;
+        return {};
     read();
 
-    // The window manager's first activation at or after the press answered it, with any more it made at
-    // once (it sets the active window in steps); what the server's pager-like requests without a time
-    // ask (the framework's own) changes nothing.
-    auto it = recent.begin();
-    while (it != recent.end() && (it->activatedAt == 0 || isEarlier (it->activatedAt, press)))
-        ++it;
-    if (it == recent.end())
-        return 0;
-    const auto answered = it->activatedAt;
-    for (; it != recent.end(); ++it)
+    // From the window manager's last activation before the press on. Its answer to the press comes at
+    // once (in steps), unless the window holding ours was active already; what a program asked for
+    // before that answer was asked before the press. Then the first later activation is what counts:
+    // at a program's request, or by the user's doing (a click, Alt+Tab) when no request came first. A
+    // pager asks for the user, and the framework asks as one, so neither counts as a program's request.
+    auto from = recent.end();
+    while (from != recent.begin() &&
+           !(std::prev (from)->activatedAt != 0 && isEarlier (std::prev (from)->activatedAt, press)))
+        --from;
+
+    std::uint32_t asked = 0;
+    for (auto it = from; it != recent.end(); ++it)
     {
-        if (it->activatedAt != 0)
+        if (it->activatedAt == 0)
         {
-            if (it->activatedAt - answered > sameChangeMilliseconds)
-                return 0; // the user's choice came first
-            continue;
+            if (!it->fromAPager)
+                asked = it->window;
         }
-        // Whatever its time: a toolkit stamps it with the last input it read, which may be newer than the
-        // click it answers. A click of the user's since would have been answered first.
-        if (!it->fromAPager)
-            return it->window;
+        else if (it->activatedAt - press <= answerMilliseconds)
+            asked = 0;
+        else
+            return {asked == 0, asked};
     }
-    return 0;
+    return {false, asked};
 }
 } // namespace tavu

@@ -3,7 +3,6 @@
 #include "kit/ActivationRequests.h"
 
 #include <deque>
-#include <juce_events/juce_events.h>
 #include <memory>
 
 namespace tavu
@@ -14,35 +13,43 @@ namespace tavu
     A busy host hands a click into the plug-in over late, after it has handled its own earlier input: by
     then it may have asked the window manager, late, to activate one of its windows for an earlier click.
     Listening from the late click on would miss that request; this has listened all along. One connection
-    to the X server for all editors. Message thread. */
-class LateActivations final : private juce::Timer
+    to the X server for all editors, read on the message thread as its events come. */
+class LateActivations final
 {
 public:
     /** The process's one, made while any is held; none without an X display. */
     static std::shared_ptr<LateActivations> shared();
     /** Listens on the display named by DISPLAY; `activeWindowAtom` is its _NET_ACTIVE_WINDOW. */
     LateActivations (std::uint32_t rootWindow, std::uint32_t activeWindowAtom);
-    ~LateActivations() override;
+    ~LateActivations();
+    LateActivations (const LateActivations&) = delete;
+    LateActivations& operator= (const LateActivations&) = delete;
 
-    /** The window a program asked the window manager to activate as the first thing after the window
-        manager answered the press at server time `press`, before it activated anything else: a click
-        the program handled late rather than a choice the user made since, which the window manager
-        answers at once. 0 when there was none, or when this could not listen. */
-    std::uint32_t askedForLateAfter (std::uint32_t press);
+    /** What made the window manager activate a window after the press at server time `press`, besides
+        its answer to the press. */
+    struct AfterPress
+    {
+        /** The user: a window activated with no program's request before it. */
+        bool usersChoice = false;
+        /** A program's request (a click it handled late): the window it asked for; 0: none. */
+        std::uint32_t asked = 0;
+    };
+    AfterPress whatCameAfter (std::uint32_t press);
 
     bool isListening() const { return listening; }
 
 private:
-    void timerCallback() override;
     void read();
+    void stopReading();
 
     /** Enough for what a user does while a host is busy for seconds. */
     static constexpr size_t kept = 64;
-    /** How far apart the window manager's steps of one change of the active window may be. */
-    static constexpr std::uint32_t sameChangeMilliseconds = 20;
+    /** How soon after a press the window manager's answer to it comes: sooner than a user clicks again. */
+    static constexpr std::uint32_t answerMilliseconds = 150;
 
     ActivationRequests requests;
     bool listening = false;
+    int socket = -1;
     std::deque<ActivationRequests::Request> recent;
 };
 } // namespace tavu

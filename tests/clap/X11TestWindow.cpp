@@ -38,7 +38,6 @@ X11TestWindow::X11TestWindow (int width, int height, int x, int y)
         hints.y = y;
         XSetWMNormalHints (d, window, &hints);
     }
-    XSelectInput (d, window, KeyPressMask);
     XMapWindow (d, window);
     XSync (d, False);
 }
@@ -67,6 +66,12 @@ int X11TestWindow::childCount() const
 }
 
 int X11TestWindow::errors() const { return errorCount; }
+
+void X11TestWindow::readKeys()
+{
+    if (auto* d = static_cast<Display*> (display))
+        XSelectInput (d, window, KeyPressMask);
+}
 
 std::string X11TestWindow::typed()
 {

@@ -21,8 +21,10 @@ public:
     void* connection() const { return display; }
     int childCount() const;
     int errors() const;
-    /** The text the keys that reached the window so far make. Only read here: nothing else of the
-        window's handles a click, the focus or a key, as a host whose main thread is busy does not. */
+    /** From now on the window's keys are kept for typed(). */
+    void readKeys();
+    /** The text the keys that reached the window since readKeys() make. Only read here: nothing else of
+        the window's handles a click, the focus or a key, as a host whose main thread is busy does not. */
     std::string typed();
 
 private:

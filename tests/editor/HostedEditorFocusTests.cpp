@@ -157,6 +157,7 @@ TEST_P (HostedEditorFocus, KeysGoWhereTheUserClickedLastWhenTheHostHandlesTheCli
     ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
     // It only reads its keys, and only once both clicks are in, as a busy host catches up.
     X11TestWindow hostWindow (300, 200, 1550, 700);
+    hostWindow.readKeys();
     ASSERT_TRUE (waitFor ([&] { return input.isViewable (hostWindow.handle()); })) << "the host's window never showed";
     juce::String typedInEditor;
     for (const auto& c : cases)

@@ -148,25 +148,23 @@ struct AfterAPress
 {
     enum class Step
     {
-        activated,           // the window manager makes a window the active one
-        activatedLater,      // the same, 100 ms later
-        askedLate,           // the host asks for its window with the time of a click before the press
-        askedNow,            // the host asks for its window with the time of input after the press
+        activated,           // the window manager makes a window the active one, at once
+        activatedLater,      // the same, 300 ms later
+        asked,               // the host asks for its window (with the time of some input it read)
         askedByTheFramework, // a pager-like request without a time
     };
     const char* what;
     std::vector<Step> steps;
-    bool askedLate;
+    bool usersChoice, hostAsked;
 };
 
 class LateActivationsTest : public ::testing::TestWithParam<AfterAPress>
 {
 };
 
-/** The host's request counts as late when it is the first thing after the window manager answered the
-    press (the framework's own pager-like requests aside), whatever time it carries; a window the user
-    activated first is the user's choice. */
-TEST_P (LateActivationsTest, AHostsLateRequestCountsOnlyAsTheFirstThingAfterThePress)
+/** The first activation after the window manager's answer to the press is the user's choice unless a
+    program's request came before it (after that answer): then it is the program's late request. */
+TEST_P (LateActivationsTest, TheFirstActivationAfterThePressIsTheUsersUnlessAProgramAskedForItFirst)
 {
     using Step = AfterAPress::Step;
     Program program;
@@ -174,40 +172,37 @@ TEST_P (LateActivationsTest, AHostsLateRequestCountsOnlyAsTheFirstThingAfterTheP
         GTEST_SKIP() << "no X display";
     tavu::LateActivations activations (program.root(), program.activeWindowAtom());
     ASSERT_TRUE (activations.isListening());
-    const auto earlierClick = program.now();
+    program.activate(); // whatever the user did before
     juce::Thread::sleep (20);
     const auto press = program.now();
-    juce::Thread::sleep (5);
     for (const auto step : GetParam().steps)
     {
-        if (step == Step::activatedLater)
-            juce::Thread::sleep (100);
+        juce::Thread::sleep (step == Step::activatedLater ? 300 : 5);
         if (step == Step::activated || step == Step::activatedLater)
             program.activate();
         else
-            program.ask (step == Step::askedByTheFramework ? 2 : 1,
-                         step == Step::askedLate  ? earlierClick
-                         : step == Step::askedNow ? program.now()
-                                                  : 0,
-                         qtMask);
+            program.ask (step == Step::askedByTheFramework ? 2 : 1, step == Step::asked ? press - 500 : 0, qtMask);
     }
-    juce::Thread::sleep (50);
-    EXPECT_EQ (activations.askedForLateAfter ((std::uint32_t) press),
-               GetParam().askedLate ? (std::uint32_t) program.window : 0u);
+    juce::Thread::sleep (20);
+    const auto after = activations.whatCameAfter ((std::uint32_t) press);
+    EXPECT_EQ (after.usersChoice, GetParam().usersChoice);
+    EXPECT_EQ (after.asked, GetParam().hostAsked ? (std::uint32_t) program.window : 0u);
 }
 
 using Step = AfterAPress::Step;
 INSTANTIATE_TEST_SUITE_P (
     Desktop, LateActivationsTest,
     ::testing::Values (
-        AfterAPress{"hostAsksLate", {Step::activated, Step::askedLate, Step::activated}, true},
-        AfterAPress{"hostAsksLateAfterTheWindowManagersSteps",
-                    {Step::activated, Step::activated, Step::askedByTheFramework, Step::askedLate},
-                    true},
-        AfterAPress{"userActivatesAWindowFirst", {Step::activated, Step::activatedLater, Step::askedLate}, false},
-        AfterAPress{"hostAsksWithTheTimeOfNewerInput", {Step::activated, Step::askedNow, Step::activated}, true},
-        AfterAPress{"nothingActivatedAfterThePress", {Step::askedLate}, false},
-        AfterAPress{
-            "onlyTheFrameworksOwnRequests", {Step::activated, Step::askedByTheFramework, Step::activatedLater}, false}),
+        AfterAPress{"hostAsksLate", {Step::activated, Step::asked, Step::activatedLater}, false, true},
+        AfterAPress{"hostAsksLateWithItsWindowActiveAlready", {Step::asked, Step::activatedLater}, false, true},
+        AfterAPress{"hostAsksAndNothingIsActivated", {Step::activated, Step::asked}, false, true},
+        AfterAPress{"userChoosesAWindow", {Step::activated, Step::activatedLater, Step::asked}, true, false},
+        AfterAPress{"userChoosesWithTheWindowActiveAlready", {Step::activatedLater, Step::asked}, true, false},
+        AfterAPress{"aRequestBeforeTheAnswer", {Step::asked, Step::activated, Step::activatedLater}, true, false},
+        AfterAPress{"onlyTheFrameworksOwnRequests",
+                    {Step::activated, Step::askedByTheFramework, Step::activatedLater},
+                    true,
+                    false},
+        AfterAPress{"nothing", {}, false, false}),
     [] (const auto& test) { return std::string (test.param.what); });
 } // namespace
