@@ -103,13 +103,16 @@ namespace
                attributes.map_state == IsViewable && check (display, window, attributes);
     }
 
-    /** While a press handled late is handled: whether the keyboard went to a window outside ours after the
-        press by the user's choice, rather than at the host's late request for an earlier click. */
-    bool wentOnSince (const juce::XWindowSystem& system, LateActivations* activations)
+    /** While a press handled late is handled: when the keyboard went to a window outside ours after the
+        press by the user's choice, rather than at the host's late request for an earlier click; 0: it
+        did not. */
+    std::uint32_t wentOnAt (const juce::XWindowSystem& system, LateActivations* activations)
     {
         const auto& press = system.getRefusedPress();
-        return press.time != CurrentTime && activations != nullptr &&
-               activations->whatCameAfter ((std::uint32_t) press.time).usersChoice;
+        if (press.time == CurrentTime || activations == nullptr)
+            return 0;
+        const auto after = activations->whatCameAfter ((std::uint32_t) press.time);
+        return after.usersChoice ? juce::jmax<std::uint32_t> (1, after.at) : 0;
     }
 
     bool isTheFrameworksOwn (::Display* display, ::Window window)
@@ -141,8 +144,9 @@ void EmbeddedFocus::mouseDown (const juce::MouseEvent&)
 
     // A click a busy host handed over late, with the user gone on to another window since: that window
     // gets the keyboard back, and the host is not asked for it.
-    if (system != nullptr && (system->isHandingFocusBack() ||
-                              (wentOnSince (*system, activations.get()) && system->handFocusBackLater (window))))
+    const auto wentOn = system != nullptr ? wentOnAt (*system, activations.get()) : 0;
+    if (system != nullptr &&
+        (system->isHandingFocusBack() || (wentOn != 0 && system->handFocusBackLater (window, (::Time) wentOn))))
     {
         finish();
         return;

@@ -87,7 +87,7 @@ LateActivations::AfterPress LateActivations::whatCameAfter (std::uint32_t press)
         else if (it->activatedAt - press <= answerMilliseconds)
             asked = 0;
         else
-            return {asked == 0, asked};
+            return {asked == 0, asked, it->activatedAt};
     }
     return {false, asked};
 }

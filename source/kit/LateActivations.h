@@ -33,6 +33,8 @@ public:
         bool usersChoice = false;
         /** A program's request (a click it handled late): the window it asked for; 0: none. */
         std::uint32_t asked = 0;
+        /** The server time of that activation. */
+        std::uint32_t at = 0;
     };
     AfterPress whatCameAfter (std::uint32_t press);
 

@@ -143,15 +143,17 @@ TEST_P (HostedEditorFocus, KeysGoWhereTheUserClickedLastWhenTheHostHandlesTheCli
     struct Case
     {
         const char* what;
-        bool hostWindowClickedAfter, mouseBackOverEditor, hostAsksLate;
+        bool hostWindowClickedAfter, fieldClickedAgain, mouseBackOverEditor, hostAsksLate;
     };
     const Case cases[] = {
-        {"the host's window clicked 300 ms after the editor's field", true, false, false},
-        {"nothing clicked after the editor's field", false, false, false},
-        {"the host's window clicked, the mouse back over the editor", true, true, false},
-        {"the editor's field clicked, the mouse resting on the editor", false, true, false},
-        {"the host asks late for its window, for a click before the field", false, false, true},
-        {"the host's window clicked after the field, and asked for late", true, false, true},
+        {"the host's window clicked 300 ms after the editor's field", true, false, false, false},
+        {"nothing clicked after the editor's field", false, false, false, false},
+        {"the host's window clicked, the mouse back over the editor", true, false, true, false},
+        {"the editor's field clicked, the mouse resting on the editor", false, false, true, false},
+        {"the host asks late for its window, for a click before the field", false, false, false, true},
+        {"the host's window clicked after the field, and asked for late", true, false, false, true},
+        {"the host's window clicked, then the editor's field again", true, true, false, false},
+        {"the host's window clicked, the field again, the host asking late", true, true, false, true},
     };
     ASSERT_NO_FATAL_FAILURE (openEditors (1));
     ASSERT_TRUE (openBrowser (0)) << "the browser did not open";
@@ -182,6 +184,14 @@ TEST_P (HostedEditorFocus, KeysGoWhereTheUserClickedLastWhenTheHostHandlesTheCli
             input.type ("xy");
             typedInHost += "xy";
         }
+        if (c.fieldClickedAgain)
+        {
+            juce::Thread::sleep (300);
+            input.click (hosts[0]->window(), spot::searchField.roundToInt());
+            juce::Thread::sleep (100);
+            input.type ("ab");
+            typedInEditor += "ab";
+        }
         juce::Thread::sleep (100);
         if (c.hostAsksLate)
             input.requestActivation (hostWindow.handle(), beforeTheField);
@@ -191,8 +201,9 @@ TEST_P (HostedEditorFocus, KeysGoWhereTheUserClickedLastWhenTheHostHandlesTheCli
         juce::Thread::sleep (100);
 
         pump (1000);
-        type (c.hostWindowClickedAfter ? "xy" : "ab");
-        (c.hostWindowClickedAfter ? typedInHost : typedInEditor) += c.hostWindowClickedAfter ? "xy" : "ab";
+        const bool hostLast = c.hostWindowClickedAfter && !c.fieldClickedAgain;
+        type (hostLast ? "xy" : "ab");
+        (hostLast ? typedInHost : typedInEditor) += hostLast ? "xy" : "ab";
         pump (300);
         EXPECT_EQ (juce::String (hostWindow.typed().substr (hostHadTyped)), typedInHost) << keyboardHolder();
     }
