@@ -34,8 +34,14 @@ LateActivations::LateActivations (std::uint32_t rootWindow, std::uint32_t active
     listening = requests.listen (rootWindow, activeWindowAtom, true);
     // Read as it comes, so nothing piles up, and an idle desktop wakes nothing.
     socket = listening ? requests.fileDescriptor() : -1;
+    // The event loop may still call a callback it took before this is gone.
     if (socket >= 0)
-        juce::LinuxEventLoop::registerFdCallback (socket, [this] (int) { read(); });
+        juce::LinuxEventLoop::registerFdCallback (socket,
+                                                  [this, living = std::weak_ptr<bool> (alive)] (int)
+                                                  {
+                                                      if (living.lock() != nullptr)
+                                                          read();
+                                                  });
 }
 
 LateActivations::~LateActivations() { stopReading(); }
@@ -53,7 +59,10 @@ void LateActivations::read()
     {
         recent.push_back (request);
         if (recent.size() > kept)
+        {
             recent.pop_front();
+            forgotSome = true;
+        }
     }
     // A broken connection's socket would wake the message thread for ever.
     if (listening && !requests.isListening())
@@ -75,6 +84,9 @@ LateActivations::AfterPress LateActivations::whatCameAfter (std::uint32_t press)
     while (from != recent.begin() &&
            !(std::prev (from)->activatedAt != 0 && isEarlier (std::prev (from)->activatedAt, press)))
         --from;
+    // What led up to the first activation kept may be gone.
+    if (from == recent.begin() && forgotSome)
+        return {};
 
     std::uint32_t asked = 0;
     for (auto it = from; it != recent.end(); ++it)

@@ -45,13 +45,16 @@ private:
     void stopReading();
 
     /** Enough for what a user does while a host is busy for seconds. */
-    static constexpr size_t kept = 64;
-    /** How soon after a press the window manager's answer to it comes: sooner than a user clicks again. */
-    static constexpr std::uint32_t answerMilliseconds = 150;
+    static constexpr size_t kept = 256;
+    /** How soon after a press the window manager's answer to it comes, on a loaded machine too: sooner
+        than a user clicks into another window. */
+    static constexpr std::uint32_t answerMilliseconds = 250;
 
     ActivationRequests requests;
     bool listening = false;
     int socket = -1;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+    bool forgotSome = false;
     std::deque<ActivationRequests::Request> recent;
 };
 } // namespace tavu

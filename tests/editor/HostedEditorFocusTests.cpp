@@ -146,7 +146,7 @@ TEST_P (HostedEditorFocus, KeysGoWhereTheUserClickedLastWhenTheHostHandlesTheCli
         bool hostWindowClickedAfter, fieldClickedAgain, mouseBackOverEditor, hostAsksLate;
     };
     const Case cases[] = {
-        {"the host's window clicked 300 ms after the editor's field", true, false, false, false},
+        {"the host's window clicked 400 ms after the editor's field", true, false, false, false},
         {"nothing clicked after the editor's field", false, false, false, false},
         {"the host's window clicked, the mouse back over the editor", true, false, true, false},
         {"the editor's field clicked, the mouse resting on the editor", false, false, true, false},
@@ -176,7 +176,7 @@ TEST_P (HostedEditorFocus, KeysGoWhereTheUserClickedLastWhenTheHostHandlesTheCli
         juce::Thread::sleep (150);
         input.type ("ab");
         typedInEditor += "ab";
-        juce::Thread::sleep (150);
+        juce::Thread::sleep (250);
         if (c.hostWindowClickedAfter)
         {
             input.click (hostWindow.handle(), {150, 100});

@@ -149,7 +149,7 @@ struct AfterAPress
     enum class Step
     {
         activated,           // the window manager makes a window the active one, at once
-        activatedLater,      // the same, 300 ms later
+        activatedLater,      // the same, 500 ms later
         asked,               // the host asks for its window (with the time of some input it read)
         askedByTheFramework, // a pager-like request without a time
     };
@@ -177,7 +177,7 @@ TEST_P (LateActivationsTest, TheFirstActivationAfterThePressIsTheUsersUnlessAPro
     const auto press = program.now();
     for (const auto step : GetParam().steps)
     {
-        juce::Thread::sleep (step == Step::activatedLater ? 300 : 5);
+        juce::Thread::sleep (step == Step::activatedLater ? 500 : 5);
         if (step == Step::activated || step == Step::activatedLater)
             program.activate();
         else
