@@ -9,9 +9,6 @@ namespace tavu
 namespace
 {
     constexpr std::uint32_t fromAPager = 2;
-
-    /** Whether X server time a comes after b (the 32-bit millisecond count wraps). */
-    bool isLater (std::uint32_t a, std::uint32_t b) { return (std::int32_t) (a - b) > 0; }
 } // namespace
 
 struct ActivationRequests::Connection
@@ -164,7 +161,7 @@ std::vector<ActivationRequests::Request> ActivationRequests::take()
             {
                 const auto source = message->data.data32[0], stamp = message->data.data32[1];
                 requests.push_back ({message->window,
-                                     source == fromAPager || (stamp != 0 && isLater (stamp, c.listenedSince)),
+                                     source == fromAPager || (stamp != 0 && isLaterServerTime (stamp, c.listenedSince)),
                                      source == fromAPager});
             }
         }

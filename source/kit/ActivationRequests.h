@@ -6,6 +6,9 @@
 
 namespace tavu
 {
+/** Whether X server time a comes after b (the 32-bit millisecond count wraps). */
+inline bool isLaterServerTime (std::uint32_t a, std::uint32_t b) { return (std::int32_t) (a - b) > 0; }
+
 /** The requests programs send the window manager to activate one of their windows (_NET_ACTIVE_WINDOW),
     read while listening, each with whether the user made it after listening began; and, when asked for,
     the window manager's changes of the active window in order with them.

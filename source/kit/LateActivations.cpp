@@ -7,12 +7,6 @@
 
 namespace tavu
 {
-namespace
-{
-    /** Whether X server time a comes before b (the 32-bit millisecond count wraps). */
-    bool isEarlier (std::uint32_t a, std::uint32_t b) { return (std::int32_t) (a - b) < 0; }
-} // namespace
-
 std::shared_ptr<LateActivations> LateActivations::shared()
 {
     static std::weak_ptr<LateActivations> one;
@@ -82,7 +76,7 @@ LateActivations::AfterPress LateActivations::whatCameAfter (std::uint32_t press)
     // pager asks for the user, and the framework asks as one, so neither counts as a program's request.
     auto from = recent.end();
     while (from != recent.begin() &&
-           !(std::prev (from)->activatedAt != 0 && isEarlier (std::prev (from)->activatedAt, press)))
+           !(std::prev (from)->activatedAt != 0 && isLaterServerTime (press, std::prev (from)->activatedAt)))
         --from;
     // What led up to the first activation kept may be gone.
     if (from == recent.begin() && forgotSome)
