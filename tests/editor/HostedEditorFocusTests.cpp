@@ -162,6 +162,14 @@ TEST_P (HostedEditorFocus, KeysGoWhereTheUserClickedLastWhenTheHostHandlesTheCli
     hostWindow.readKeys();
     ASSERT_TRUE (waitFor ([&] { return input.isViewable (hostWindow.handle()); })) << "the host's window never showed";
     juce::String typedInEditor;
+    const auto clickAndType =
+        [this] (std::uintptr_t window, juce::Point<int> at, int pauseMs, const char* text, juce::String& typedThere)
+    {
+        input.click (window, at);
+        juce::Thread::sleep (pauseMs);
+        input.type (text);
+        typedThere += text;
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -172,25 +180,14 @@ TEST_P (HostedEditorFocus, KeysGoWhereTheUserClickedLastWhenTheHostHandlesTheCli
         // Nothing of this process runs from the click into the editor until the pump below.
         const auto beforeTheField = input.serverTime();
         juce::Thread::sleep (20);
-        input.click (hosts[0]->window(), spot::searchField.roundToInt());
-        juce::Thread::sleep (150);
-        input.type ("ab");
-        typedInEditor += "ab";
+        clickAndType (hosts[0]->window(), spot::searchField.roundToInt(), 150, "ab", typedInEditor);
         juce::Thread::sleep (250);
         if (c.hostWindowClickedAfter)
-        {
-            input.click (hostWindow.handle(), {150, 100});
-            juce::Thread::sleep (100);
-            input.type ("xy");
-            typedInHost += "xy";
-        }
+            clickAndType (hostWindow.handle(), {150, 100}, 100, "xy", typedInHost);
         if (c.fieldClickedAgain)
         {
             juce::Thread::sleep (300);
-            input.click (hosts[0]->window(), spot::searchField.roundToInt());
-            juce::Thread::sleep (100);
-            input.type ("ab");
-            typedInEditor += "ab";
+            clickAndType (hosts[0]->window(), spot::searchField.roundToInt(), 100, "ab", typedInEditor);
         }
         juce::Thread::sleep (100);
         if (c.hostAsksLate)
@@ -202,8 +199,9 @@ TEST_P (HostedEditorFocus, KeysGoWhereTheUserClickedLastWhenTheHostHandlesTheCli
 
         pump (1000);
         const bool hostLast = c.hostWindowClickedAfter && !c.fieldClickedAgain;
-        type (hostLast ? "xy" : "ab");
-        (hostLast ? typedInHost : typedInEditor) += hostLast ? "xy" : "ab";
+        const auto* next = hostLast ? "xy" : "ab";
+        type (next);
+        (hostLast ? typedInHost : typedInEditor) += next;
         pump (300);
         EXPECT_EQ (juce::String (hostWindow.typed().substr (hostHadTyped)), typedInHost) << keyboardHolder();
     }
